@@ -1,0 +1,222 @@
+#include "platform/core/engine.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/log.h"
+#include "platform/core/time.h"
+
+namespace horde {
+
+namespace {
+Engine* gCurrent = nullptr;
+std::vector<std::function<void()>>& StaticResets() {
+  static std::vector<std::function<void()>> resets;
+  return resets;
+}
+}  // namespace
+
+Engine::Engine() : previous_(gCurrent) { gCurrent = this; }
+
+Engine::~Engine() {
+  if (scene_) {
+    gCurrent = this;
+    scene_->TearDown();
+    scene_.reset();
+  }
+  gCurrent = previous_;
+}
+
+Engine* Engine::Current() { return gCurrent; }
+
+void Engine::AddStaticReset(std::function<void()> reset) { StaticResets().push_back(std::move(reset)); }
+void Engine::ResetStatics() {
+  for (auto& r : StaticResets()) r();
+}
+
+void Engine::AddSystem(FrameSystem* system) {
+  if (std::find(systems_.begin(), systems_.end(), system) == systems_.end()) systems_.push_back(system);
+}
+void Engine::RemoveSystem(FrameSystem* system) {
+  systems_.erase(std::remove(systems_.begin(), systems_.end(), system), systems_.end());
+}
+
+Scene& Engine::StartScene(const std::string& name, const std::function<void(Scene&)>& build) {
+  gCurrent = this;
+  auto fresh = std::make_unique<Scene>(this, name, -1);
+  if (build) build(*fresh);
+  std::vector<std::unique_ptr<GameObject>> kept;
+  if (scene_) {
+    kept = scene_->TakeKeptRoots();
+    fresh->TakeDelayedCallsFrom(*scene_);
+    scene_->TearDown();
+  }
+  scene_ = std::move(fresh);
+  for (auto& k : kept) scene_->AdoptRoot(std::move(k));
+  clock_.levelLoadTime = clock_.time;
+  scene_->GoLive();
+  for (FrameSystem* s : systems_) s->SceneLoaded(*scene_);
+  for (FrameSystem* s : scene_->systems()) s->SceneLoaded(*scene_);
+  return *scene_;
+}
+
+bool Engine::SwapInScene(int index, std::string* error) {
+  gCurrent = this;
+  if (!source_) {
+    if (error) *error = "no scene source is set";
+    Log::Error("LoadScene: no scene source is set");
+    return false;
+  }
+  if (index < 0 || index >= source_->SceneCount()) {
+    const std::string msg = "LoadScene: build index " + std::to_string(index) + " is not in the build list";
+    if (error) *error = msg;
+    Log::Error(msg);
+    return false;
+  }
+  // Build the new scene first: if it fails, the old one keeps running.
+  auto fresh = std::make_unique<Scene>(this, source_->NameOf(index), index);
+  std::string err;
+  if (!source_->Build(*fresh, index, err)) {
+    if (error) *error = err;
+    Log::Error("LoadScene: " + err);
+    return false;
+  }
+  std::vector<std::unique_ptr<GameObject>> kept;
+  if (scene_) {
+    kept = scene_->TakeKeptRoots();
+    fresh->TakeDelayedCallsFrom(*scene_);
+    scene_->TearDown();
+    scene_.reset();
+  }
+  scene_ = std::move(fresh);
+  for (auto& k : kept) scene_->AdoptRoot(std::move(k));
+  clock_.levelLoadTime = clock_.time;
+  scene_->GoLive();
+  for (FrameSystem* s : systems_) s->SceneLoaded(*scene_);
+  for (FrameSystem* s : scene_->systems()) s->SceneLoaded(*scene_);
+  return true;
+}
+
+bool Engine::LoadSceneNow(int index, std::string* error) { return SwapInScene(index, error); }
+
+void Engine::LoadScene(int index) { pendingLoad_ = index; }
+
+void Engine::LoadScene(const std::string& name) {
+  const int index = source_ ? source_->IndexOf(name) : -1;
+  if (index < 0) {
+    Log::Error("LoadScene: no scene named '" + name + "' in the build list");
+    return;
+  }
+  pendingLoad_ = index;
+}
+
+std::shared_ptr<AsyncLoad> Engine::LoadSceneAsync(int index) {
+  auto op = std::make_shared<AsyncLoad>();
+  op->index = index;
+  op->framesLeft = 1;
+  pendingAsync_ = op;
+  return op;
+}
+
+void Engine::PerformPendingLoad() {
+  if (pendingLoad_) {
+    const int index = *pendingLoad_;
+    pendingLoad_.reset();
+    SwapInScene(index, nullptr);
+    return;
+  }
+  if (pendingAsync_) {
+    if (pendingAsync_->framesLeft > 0) {
+      --pendingAsync_->framesLeft;
+      pendingAsync_->progress_ = 0.9f;
+      return;
+    }
+    auto op = std::move(pendingAsync_);
+    pendingAsync_.reset();
+    SwapInScene(op->index, nullptr);
+    op->progress_ = 1.0f;
+    op->done_ = true;
+  }
+}
+
+void Engine::AdvanceClock(double realDt, int& fixedSteps) {
+  const int fps = clock_.targetFrameRate > 0 ? clock_.targetFrameRate : 60;
+  double dt = fixedClock_ ? 1.0 / fps : std::clamp(realDt, 0.0, 0.1);
+  clock_.unscaledDeltaTime = static_cast<float>(dt);
+  clock_.deltaTime = static_cast<float>(dt * clock_.timeScale);
+  clock_.time += dt * clock_.timeScale;
+  clock_.unscaledTime += dt;
+  ++clock_.frameCount;
+  fixedSteps = 0;
+  if (clock_.timeScale <= 0.0f) return;
+  clock_.fixedAccumulator += dt * clock_.timeScale;
+  const double step = clock_.fixedDeltaTime;
+  const double n = std::floor((clock_.fixedAccumulator + 1e-9) / step);
+  fixedSteps = static_cast<int>(n);
+  clock_.fixedAccumulator -= n * step;
+  if (fixedSteps > clock_.maxFixedStepsPerFrame) {
+    fixedSteps = clock_.maxFixedStepsPerFrame;
+    clock_.fixedAccumulator = 0;
+  }
+}
+
+// The whole frame, in order.
+void Engine::Tick(double realDt) {
+  gCurrent = this;
+  if (!scene_) return;
+  int fixedSteps = 0;
+  AdvanceClock(realDt, fixedSteps);
+  const float dt = clock_.deltaTime;
+  const float udt = clock_.unscaledDeltaTime;
+  const float fdt = clock_.fixedDeltaTime;
+  Scene& s = *scene_;
+  const auto& own = s.systems();
+
+  for (FrameSystem* sys : systems_) sys->SampleInput();
+  for (FrameSystem* sys : systems_) sys->PointerEvents(s);
+  for (FrameSystem* sys : own) sys->PointerEvents(s);
+  s.RunPendingStarts();
+  for (int i = 0; i < fixedSteps; ++i) {
+    for (FrameSystem* sys : systems_) sys->FixedStep(s, fdt);
+    for (FrameSystem* sys : own) sys->FixedStep(s, fdt);
+  }
+  for (FrameSystem* sys : own) sys->Navigation(s, dt);
+  s.RunUpdates();
+  s.RunRoutines();
+  s.RunDelayedCalls();
+  for (FrameSystem* sys : systems_) sys->Callbacks(s);
+  for (FrameSystem* sys : own) sys->Tweens(s, dt, udt);
+  for (FrameSystem* sys : own) sys->Animators(s, dt, udt);
+  s.RunLateUpdates();
+  for (FrameSystem* sys : systems_) sys->Render(s);
+  for (FrameSystem* sys : own) sys->Render(s);
+  s.FlushDestroys();
+  PerformPendingLoad();
+}
+
+void Engine::RunFrames(int frames) {
+  for (int i = 0; i < frames && !quit_; ++i) Tick();
+}
+
+// ---- Time ----
+
+namespace {
+EngineClock& Clock() {
+  static EngineClock fallback;
+  return gCurrent ? gCurrent->clock() : fallback;
+}
+}  // namespace
+
+float Time::deltaTime() { return Clock().deltaTime; }
+float Time::unscaledDeltaTime() { return Clock().unscaledDeltaTime; }
+float Time::fixedDeltaTime() { return Clock().fixedDeltaTime; }
+double Time::time() { return Clock().time; }
+double Time::unscaledTime() { return Clock().unscaledTime; }
+double Time::timeSinceLevelLoad() { return Clock().time - Clock().levelLoadTime; }
+long long Time::frameCount() { return Clock().frameCount; }
+float Time::timeScale() { return Clock().timeScale; }
+void Time::SetTimeScale(float scale) { Clock().timeScale = std::max(0.0f, scale); }
+int Time::targetFrameRate() { return Clock().targetFrameRate; }
+void Time::SetTargetFrameRate(int fps) { Clock().targetFrameRate = fps; }
+
+}  // namespace horde

@@ -1,0 +1,126 @@
+#pragma once
+// The application-wide engine: clocks, the current scene, scene loading by build index or name,
+// engine-wide systems (input, renderer, audio, SDKs) and services, and the frame function.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/frame_system.h"
+#include "platform/core/scene.h"
+
+namespace horde {
+
+// Builds the contents of a scene by build index (scene data, or code in tests). Returns false with
+// a message when the scene cannot be built; the engine then keeps the old scene.
+class SceneSource {
+ public:
+  virtual ~SceneSource() = default;
+  virtual int SceneCount() const = 0;
+  virtual int IndexOf(const std::string& name) const = 0;  // -1 when unknown
+  virtual std::string NameOf(int index) const = 0;
+  virtual bool Build(Scene& scene, int index, std::string& error) = 0;
+};
+
+// Progress of an asynchronous scene load.
+class AsyncLoad {
+ public:
+  float progress() const { return progress_; }
+  bool isDone() const { return done_; }
+
+ private:
+  friend class Engine;
+  float progress_ = 0.0f;
+  bool done_ = false;
+  int index = -1;
+  int framesLeft = 0;
+};
+
+struct EngineClock {
+  float deltaTime = 0;
+  float unscaledDeltaTime = 0;
+  float fixedDeltaTime = 1.0f / 60.0f;
+  double time = 0;
+  double unscaledTime = 0;
+  double levelLoadTime = 0;
+  long long frameCount = 0;
+  float timeScale = 1.0f;
+  int targetFrameRate = 60;
+  double fixedAccumulator = 0;
+  int maxFixedStepsPerFrame = 8;
+};
+
+class Engine {
+ public:
+  Engine();
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  static Engine* Current();
+
+  // Headless runs use a fixed step of 1/targetFrameRate; windowed runs pass measured time.
+  void SetFixedClock(bool fixed) { fixedClock_ = fixed; }
+  bool fixedClock() const { return fixedClock_; }
+  EngineClock& clock() { return clock_; }
+
+  void SetSceneSource(SceneSource* source) { source_ = source; }
+  SceneSource* sceneSource() const { return source_; }
+  // Builds and starts a scene at once (start-up, tests).
+  bool LoadSceneNow(int index, std::string* error = nullptr);
+  // Starts a scene built by the caller: fill `build` with objects, then it goes live.
+  Scene& StartScene(const std::string& name, const std::function<void(Scene&)>& build);
+  // Replaces the current scene at the end of the frame.
+  void LoadScene(int index);
+  void LoadScene(const std::string& name);
+  std::shared_ptr<AsyncLoad> LoadSceneAsync(int index);
+  Scene& scene() { return *scene_; }
+  bool hasScene() const { return scene_ != nullptr; }
+
+  // Engine-wide systems (kept across scene loads), called before the scene's own.
+  void AddSystem(FrameSystem* system);
+  void RemoveSystem(FrameSystem* system);
+
+  // Engine-wide services by type (settings store, audio device, ad network, ...), not owned.
+  template <class T>
+  void SetService(T* service) {
+    services_[std::type_index(typeid(T))] = service;
+  }
+  template <class T>
+  T* Service() const {
+    auto it = services_.find(std::type_index(typeid(T)));
+    return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+  }
+
+  // Class-wide state that survives scene loads registers a reset here so tests can start clean.
+  static void AddStaticReset(std::function<void()> reset);
+  static void ResetStatics();
+
+  // One frame. `realDt` is the measured frame time of a windowed run (ignored with a fixed clock).
+  void Tick(double realDt = 0.0);
+  void RunFrames(int frames);
+
+  void RequestQuit() { quit_ = true; }
+  bool quitRequested() const { return quit_; }
+
+ private:
+  void AdvanceClock(double realDt, int& fixedSteps);
+  void PerformPendingLoad();
+  bool SwapInScene(int index, std::string* error);
+
+  EngineClock clock_;
+  bool fixedClock_ = true;
+  bool quit_ = false;
+  SceneSource* source_ = nullptr;
+  std::unique_ptr<Scene> scene_;
+  std::optional<int> pendingLoad_;
+  std::shared_ptr<AsyncLoad> pendingAsync_;
+  std::vector<FrameSystem*> systems_;
+  std::unordered_map<std::type_index, void*> services_;
+  Engine* previous_ = nullptr;
+};
+
+}  // namespace horde

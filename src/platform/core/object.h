@@ -1,0 +1,54 @@
+#pragma once
+// Base of everything in a scene that can be destroyed, and the handle that reads null once it is gone.
+#include <memory>
+
+namespace horde {
+
+struct LifeToken {
+  bool alive = true;
+};
+
+class Object {
+ public:
+  Object() : token_(std::make_shared<LifeToken>()) {}
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+  virtual ~Object() { token_->alive = false; }
+
+  const std::shared_ptr<LifeToken>& Token() const { return token_; }
+  // True once Destroy() has queued this object; it goes at the end of the frame.
+  bool IsPendingDestroy() const { return pendingDestroy_; }
+
+ protected:
+  friend class Scene;
+  bool pendingDestroy_ = false;
+
+ private:
+  std::shared_ptr<LifeToken> token_;
+};
+
+// A reference to something that can be destroyed: Get() answers null once it is gone.
+template <class T>
+class Handle {
+ public:
+  Handle() = default;
+  Handle(std::nullptr_t) {}
+  Handle(T* p) : ptr_(p), token_(p ? p->Token() : nullptr) {}
+
+  T* Get() const { return token_ && token_->alive ? ptr_ : nullptr; }
+  T* operator->() const { return Get(); }
+  T& operator*() const { return *Get(); }
+  explicit operator bool() const { return Get() != nullptr; }
+  bool operator==(const Handle& o) const { return Get() == o.Get(); }
+  bool operator==(const T* p) const { return Get() == p; }
+  void Reset() {
+    ptr_ = nullptr;
+    token_.reset();
+  }
+
+ private:
+  T* ptr_ = nullptr;
+  std::shared_ptr<LifeToken> token_;
+};
+
+}  // namespace horde
