@@ -1,0 +1,161 @@
+// Scene loading by build index at the end of the frame, async loads, objects kept across loads,
+// class-wide single-instance slots.
+#include <gtest/gtest.h>
+
+#include "platform/core/scene.h"
+#include "test_world.h"
+
+namespace horde {
+
+class Singleton : public Component {
+  HORDE_COMPONENT(Singleton, Component)
+ public:
+  static Singleton* Instance;
+  static int created;
+  int updates = 0;
+  void OnCreate() override {
+    Instance = this;
+    ++created;
+  }
+  void OnUpdate() override { ++updates; }
+  void OnDestroy() override {
+    if (Instance == this) Instance = nullptr;
+  }
+  void Tick() { ++updates; }
+};
+Singleton* Singleton::Instance = nullptr;
+int Singleton::created = 0;
+HORDE_DEFINE_COMPONENT(Singleton)
+void Singleton::Describe(TypeBuilder<Singleton>& b) { b.Op("Tick", &Singleton::Tick); }
+
+namespace {
+
+// Two scenes: "menu" (index 0) and "level" (index 1), built in code; index 2 fails to build.
+class CodeScenes : public SceneSource {
+ public:
+  int builds = 0;
+  int SceneCount() const override { return 3; }
+  int IndexOf(const std::string& n) const override { return n == "menu" ? 0 : n == "level" ? 1 : -1; }
+  std::string NameOf(int i) const override { return i == 0 ? "menu" : i == 1 ? "level" : "broken"; }
+  bool Build(Scene& s, int index, std::string& error) override {
+    if (index == 2) {
+      error = "broken scene";
+      return false;
+    }
+    ++builds;
+    s.CreateObject(index == 0 ? "MenuRoot" : "LevelRoot")->AddComponent<Singleton>();
+    return true;
+  }
+};
+
+TEST(SceneLoadTest, LoadHappensAtTheEndOfTheFrameAndRebuildsSingleInstances) {
+  test::TestWorld world;
+  CodeScenes src;
+  world.engine().SetSceneSource(&src);
+  Singleton::created = 0;
+  ASSERT_TRUE(world.engine().LoadSceneNow(0));
+  Singleton* first = Singleton::Instance;
+  ASSERT_NE(first, nullptr);
+  world.engine().LoadScene(1);
+  EXPECT_EQ(world.scene().name(), "menu") << "nothing changes before the frame ends";
+  world.Frames(1);
+  EXPECT_EQ(world.scene().name(), "level");
+  EXPECT_NE(Singleton::Instance, nullptr);
+  EXPECT_NE(world.scene().Find("LevelRoot"), nullptr);
+  EXPECT_EQ(world.scene().Find("MenuRoot"), nullptr);
+  EXPECT_EQ(Singleton::created, 2);
+}
+
+TEST(SceneLoadTest, FailedBuildKeepsTheCurrentScene) {
+  test::TestWorld world;
+  CodeScenes src;
+  world.engine().SetSceneSource(&src);
+  ASSERT_TRUE(world.engine().LoadSceneNow(1));
+  std::string error;
+  EXPECT_FALSE(world.engine().LoadSceneNow(2, &error));
+  EXPECT_EQ(error, "broken scene");
+  EXPECT_FALSE(world.engine().LoadSceneNow(7, &error));
+  EXPECT_NE(error.find("build index 7"), std::string::npos);
+  EXPECT_EQ(world.scene().name(), "level");
+  world.Frames(1);
+  EXPECT_NE(Singleton::Instance, nullptr);
+}
+
+TEST(SceneLoadTest, KeptRootSurvivesLoadsWithItsStateUpdatesAndDelayedCalls) {
+  test::TestWorld world;
+  CodeScenes src;
+  world.engine().SetSceneSource(&src);
+  ASSERT_TRUE(world.engine().LoadSceneNow(0));
+  GameObject* keeper = world.scene().CreateObject("Keeper");
+  auto* kept = keeper->AddComponent<Singleton>();
+  world.scene().KeepAcrossLoads(keeper);
+  world.Frames(2);
+  const int updatesBefore = kept->updates;
+  kept->Invoke("Tick", 0.5f);
+  Time::SetTimeScale(0.5f);
+  world.engine().LoadScene(1);
+  world.Frames(1);
+  ASSERT_NE(world.scene().Find("Keeper"), nullptr);
+  EXPECT_EQ(world.scene().Find("Keeper")->GetComponent<Singleton>(), kept);
+  EXPECT_FLOAT_EQ(Time::timeScale(), 0.5f) << "time scale survives loads";
+  Time::SetTimeScale(1.0f);
+  world.Seconds(1.0);
+  EXPECT_GT(kept->updates, updatesBefore + 50) << "still updated, and its delayed call fired";
+}
+
+TEST(SceneLoadTest, AsyncLoadReportsProgressThenCompletes) {
+  test::TestWorld world;
+  CodeScenes src;
+  world.engine().SetSceneSource(&src);
+  ASSERT_TRUE(world.engine().LoadSceneNow(0));
+  auto op = world.engine().LoadSceneAsync(1);
+  EXPECT_FALSE(op->isDone());
+  world.Frames(1);
+  EXPECT_FALSE(op->isDone());
+  EXPECT_GT(op->progress(), 0.0f);
+  world.Frames(1);
+  EXPECT_TRUE(op->isDone());
+  EXPECT_EQ(world.scene().name(), "level");
+}
+
+TEST(HandleTest, HandlesReadNullOnceTheirObjectIsGone) {
+  test::TestWorld world;
+  GameObject* parent = nullptr;
+  GameObject* child = nullptr;
+  world.Start([&](Scene& s) {
+    parent = s.CreateObject("P");
+    child = s.CreateObject("C", parent);
+  });
+  Handle<GameObject> hp(parent), hc(child);
+  Handle<Singleton> comp(child->AddComponent<Singleton>());
+  world.scene().Destroy(parent);
+  world.Frames(1);
+  EXPECT_FALSE(hp);
+  EXPECT_FALSE(hc);
+  EXPECT_FALSE(comp);
+}
+
+TEST(TransformTest, WorldAndLocalConversionsFollowTheHierarchy) {
+  test::TestWorld world;
+  GameObject *p = nullptr, *c = nullptr;
+  world.Start([&](Scene& s) {
+    p = s.CreateObject("P");
+    c = s.CreateObject("C", p);
+  });
+  p->transform().SetPosition({1, 0, 0});
+  p->transform().SetEulerAngles({0, 90, 0});
+  c->transform().SetLocalPosition({0, 0, 2});
+  const Vec3 w = c->transform().position();
+  EXPECT_NEAR(w.x, 3.0f, 1e-5f) << "+z local under a 90 degree yaw points along +x";
+  EXPECT_NEAR(w.z, 0.0f, 1e-5f);
+  c->SetParent(nullptr, true);
+  EXPECT_NEAR(c->transform().position().x, 3.0f, 1e-5f);
+  EXPECT_NEAR(c->transform().eulerAngles().y, 90.0f, 1e-3f);
+  const Vec3 e = math::ToEuler(math::Euler({-30, 45, 10}));
+  EXPECT_NEAR(e.x, 330.0f, 1e-3f);
+  EXPECT_NEAR(e.y, 45.0f, 1e-3f);
+  EXPECT_NEAR(e.z, 10.0f, 1e-3f);
+}
+
+}  // namespace
+}  // namespace horde
