@@ -7,6 +7,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
+#include "app/options.h"
 
 namespace {
 class Spinner : public horde::Component {
@@ -19,18 +20,21 @@ void Spinner::Describe(horde::TypeBuilder<Spinner>&) {}
 }  // namespace
 
 int main(int argc, char** argv) {
-  int frames = 120;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "--frames" && i + 1 < argc) frames = std::atoi(argv[++i]);
-    else if (a == "--help") {
-      std::puts("usage: horde [--frames N]");
-      return 0;
-    } else {
-      std::fprintf(stderr, "horde: unknown option '%s'\nusage: horde [--frames N]\n", a.c_str());
-      return 2;
-    }
+  std::string error;
+  auto opts = horde::app::ParseOptions(argc, argv, error);
+  if (!opts) {
+    std::fprintf(stderr, "horde: %s\n%s", error.c_str(), horde::app::Usage());
+    return 2;
   }
+  if (opts->help) {
+    std::fputs(horde::app::Usage(), stdout);
+    return 0;
+  }
+  if (opts->version) {
+    std::printf("horde %s\n", HORDE_VERSION);
+    return 0;
+  }
+  const int frames = opts->frames ? static_cast<int>(*opts->frames) : 120;
   horde::Engine engine;
   engine.SetFixedClock(true);
   engine.StartScene("built-in", [](horde::Scene& s) { s.CreateObject("Spinner")->AddComponent<Spinner>(); });

@@ -1,0 +1,148 @@
+#include "app/options.h"
+
+#include <charconv>
+#include <cstdio>
+#include <string_view>
+
+namespace horde::app {
+
+namespace {
+
+template <class T>
+bool ParseNumber(std::string_view text, T& out) {
+  const char* end = text.data() + text.size();
+  auto [p, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && p == end;
+}
+
+bool ParseSize(std::string_view text, int& w, int& h) {
+  const size_t x = text.find('x');
+  if (x == std::string_view::npos) return false;
+  return ParseNumber(text.substr(0, x), w) && ParseNumber(text.substr(x + 1), h) && w >= 64 && h >= 64 &&
+         w <= 8192 && h <= 8192;
+}
+
+}  // namespace
+
+const char* Usage() {
+  return "usage: horde [options]\n"
+         "  (no options)        play: a window where there is a display, otherwise a headless autoplay run\n"
+         "  --headless          no window, no audio device; fixed step; deterministic with --seed\n"
+         "  --frames N          stop after N frames\n"
+         "  --seconds T         stop after T seconds of game time\n"
+         "  --autoplay          the built-in player plays through the real input path\n"
+         "  --levels N          with --autoplay: play N levels, then stop and print a summary\n"
+         "  --save PATH         the progress database (default: $XDG_DATA_HOME/horde/progress.db)\n"
+         "  --reset-progress    start from a fresh install's progress (the old file is kept aside)\n"
+         "  --assets DIR        read assets from DIR instead of the installed ones\n"
+         "  --check-data        load every scene and template, print every error, exit non-zero on any\n"
+         "  --screenshot PATH   render offscreen after the frames asked for and write a PNG\n"
+         "  --seed N            seed of the random generator\n"
+         "  --size WxH          window size, or the virtual screen of a headless run (default 720x1280)\n"
+         "  --record FILE       write this run's input, one event a line\n"
+         "  --replay FILE       feed that input instead of the player's\n"
+         "  --log-level L       error, warn, info (default), debug\n"
+         "  --ads WHICH         simulated ad network: all (default), rewarded, interstitial, none\n"
+         "  --ad-fail           simulated rewarded ads report failure\n"
+         "  --help, --version\n";
+}
+
+std::optional<Options> ParseOptions(int argc, const char* const* argv, std::string& error) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view a = argv[i];
+    auto value = [&](std::string_view& out) -> bool {
+      if (i + 1 >= argc) {
+        error = "option " + std::string(a) + " needs a value";
+        return false;
+      }
+      out = argv[++i];
+      return true;
+    };
+    std::string_view v;
+    if (a == "--help" || a == "-h") o.help = true;
+    else if (a == "--version") o.version = true;
+    else if (a == "--headless") o.headless = true;
+    else if (a == "--autoplay") o.autoplay = true;
+    else if (a == "--check-data") o.checkData = true;
+    else if (a == "--reset-progress") o.resetProgress = true;
+    else if (a == "--ad-fail") o.adFail = true;
+    else if (a == "--frames") {
+      long long n = 0;
+      if (!value(v)) return std::nullopt;
+      if (!ParseNumber(v, n) || n < 0) {
+        error = "--frames expects a whole number of frames, not '" + std::string(v) + "'";
+        return std::nullopt;
+      }
+      o.frames = n;
+    } else if (a == "--seconds") {
+      if (!value(v)) return std::nullopt;
+      double t = 0;
+      if (!ParseNumber(v, t) || t < 0) {
+        error = "--seconds expects a non-negative number, not '" + std::string(v) + "'";
+        return std::nullopt;
+      }
+      o.seconds = t;
+    } else if (a == "--levels") {
+      if (!value(v)) return std::nullopt;
+      int n = 0;
+      if (!ParseNumber(v, n) || n < 1) {
+        error = "--levels expects a positive whole number, not '" + std::string(v) + "'";
+        return std::nullopt;
+      }
+      o.levels = n;
+    } else if (a == "--seed") {
+      if (!value(v)) return std::nullopt;
+      if (!ParseNumber(v, o.seed)) {
+        error = "--seed expects a whole number, not '" + std::string(v) + "'";
+        return std::nullopt;
+      }
+    } else if (a == "--size") {
+      if (!value(v)) return std::nullopt;
+      if (!ParseSize(v, o.width, o.height)) {
+        error = "--size expects WIDTHxHEIGHT (64..8192 each), not '" + std::string(v) + "'";
+        return std::nullopt;
+      }
+    } else if (a == "--log-level") {
+      if (!value(v)) return std::nullopt;
+      if (v != "error" && v != "warn" && v != "info" && v != "debug") {
+        error = "--log-level expects error, warn, info or debug, not '" + std::string(v) + "'";
+        return std::nullopt;
+      }
+      o.logLevel = v;
+    } else if (a == "--ads") {
+      if (!value(v)) return std::nullopt;
+      if (v != "all" && v != "rewarded" && v != "interstitial" && v != "none") {
+        error = "--ads expects all, rewarded, interstitial or none, not '" + std::string(v) + "'";
+        return std::nullopt;
+      }
+      o.ads = v;
+    } else if (a == "--save" || a == "--assets" || a == "--screenshot" || a == "--record" || a == "--replay") {
+      if (!value(v)) return std::nullopt;
+      if (v.empty()) {
+        error = "option " + std::string(a) + " needs a non-empty path";
+        return std::nullopt;
+      }
+      std::string& target = a == "--save" ? o.savePath
+                            : a == "--assets" ? o.assetsDir
+                            : a == "--screenshot" ? o.screenshotPath
+                            : a == "--record" ? o.recordPath
+                                              : o.replayPath;
+      target = v;
+    } else {
+      error = "unknown option '" + std::string(a) + "'";
+      return std::nullopt;
+    }
+  }
+  if (o.levels && !o.autoplay) {
+    error = "--levels works with --autoplay";
+    return std::nullopt;
+  }
+  if (!o.recordPath.empty() && !o.replayPath.empty() && o.recordPath == o.replayPath) {
+    error = "--record and --replay name the same file";
+    return std::nullopt;
+  }
+  return o;
+}
+
+}  // namespace horde::app

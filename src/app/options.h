@@ -1,0 +1,35 @@
+#pragma once
+// The command line of the game.
+#include <optional>
+#include <string>
+
+namespace horde::app {
+
+struct Options {
+  bool help = false;
+  bool version = false;
+  bool headless = false;
+  bool autoplay = false;
+  bool checkData = false;
+  bool resetProgress = false;
+  std::optional<long long> frames;
+  std::optional<double> seconds;
+  std::optional<int> levels;
+  std::string savePath;  // empty: the default profile path
+  std::string assetsDir;  // empty: the installed assets
+  std::string screenshotPath;
+  std::string recordPath;
+  std::string replayPath;
+  unsigned long long seed = 1;
+  int width = 720;
+  int height = 1280;
+  std::string logLevel = "info";
+  std::string ads = "all";  // which simulated ad types are available: none, interstitial, rewarded, all
+  bool adFail = false;      // simulated rewarded ads fail
+};
+
+// Parses argv; on a bad option fills `error` with a message naming it and returns nullopt.
+std::optional<Options> ParseOptions(int argc, const char* const* argv, std::string& error);
+const char* Usage();
+
+}  // namespace horde::app

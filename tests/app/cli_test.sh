@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# The command line: bad options give a clear message and exit 2; --help and --version exit 0.
+set -u
+horde="$1"
+fail=0
+check() {  # check NAME EXPECTED_STATUS EXPECTED_TEXT ARGS...
+  local name="$1" want="$2" text="$3"
+  shift 3
+  local out status
+  out=$("$horde" "$@" 2>&1)
+  status=$?
+  if [ "$status" -ne "$want" ]; then
+    echo "FAIL $name: exit $status, expected $want"; echo "$out" | head -5; fail=1; return
+  fi
+  if ! grep -qF -- "$text" <<<"$out"; then
+    echo "FAIL $name: output lacks '$text'"; echo "$out" | head -5; fail=1; return
+  fi
+  echo "ok   $name"
+}
+check unknown-option 2 "unknown option '--bogus'" --bogus
+check usage-on-error 2 "usage: horde" --bogus
+check frames-not-a-number 2 "--frames expects a whole number" --frames ten
+check missing-value 2 "needs a value" --seed
+check bad-size 2 "--size expects WIDTHxHEIGHT" --size 12by7
+check levels-needs-autoplay 2 "--levels works with --autoplay" --levels 2
+check help 0 "usage: horde" --help
+check version 0 "horde " --version
+exit $fail
