@@ -160,7 +160,8 @@ void Engine::AdvanceClock(double realDt, int& fixedSteps) {
   }
 }
 
-// The whole frame, in order.
+// The whole frame, in order. Systems are walked by index: a system made during a phase (the first
+// component of its kind created in a hook) joins the list without breaking the walk.
 void Engine::Tick(double realDt) {
   gCurrent = this;
   if (!scene_) return;
@@ -170,26 +171,31 @@ void Engine::Tick(double realDt) {
   const float udt = clock_.unscaledDeltaTime;
   const float fdt = clock_.fixedDeltaTime;
   Scene& s = *scene_;
-  const auto& own = s.systems();
+  auto engineWide = [this](auto&& call) {
+    for (size_t i = 0; i < systems_.size(); ++i) call(*systems_[i]);
+  };
+  auto own = [&s](auto&& call) {
+    for (size_t i = 0; i < s.systems().size(); ++i) call(*s.systems()[i]);
+  };
 
-  for (FrameSystem* sys : systems_) sys->SampleInput();
-  for (FrameSystem* sys : systems_) sys->PointerEvents(s);
-  for (FrameSystem* sys : own) sys->PointerEvents(s);
+  engineWide([](FrameSystem& sys) { sys.SampleInput(); });
+  engineWide([&](FrameSystem& sys) { sys.PointerEvents(s); });
+  own([&](FrameSystem& sys) { sys.PointerEvents(s); });
   s.RunPendingStarts();
   for (int i = 0; i < fixedSteps; ++i) {
-    for (FrameSystem* sys : systems_) sys->FixedStep(s, fdt);
-    for (FrameSystem* sys : own) sys->FixedStep(s, fdt);
+    engineWide([&](FrameSystem& sys) { sys.FixedStep(s, fdt); });
+    own([&](FrameSystem& sys) { sys.FixedStep(s, fdt); });
   }
-  for (FrameSystem* sys : own) sys->Navigation(s, dt);
+  own([&](FrameSystem& sys) { sys.Navigation(s, dt); });
   s.RunUpdates();
   s.RunRoutines();
   s.RunDelayedCalls();
-  for (FrameSystem* sys : systems_) sys->Callbacks(s);
-  for (FrameSystem* sys : own) sys->Tweens(s, dt, udt);
-  for (FrameSystem* sys : own) sys->Animators(s, dt, udt);
+  engineWide([&](FrameSystem& sys) { sys.Callbacks(s); });
+  own([&](FrameSystem& sys) { sys.Tweens(s, dt, udt); });
+  own([&](FrameSystem& sys) { sys.Animators(s, dt, udt); });
   s.RunLateUpdates();
-  for (FrameSystem* sys : systems_) sys->Render(s);
-  for (FrameSystem* sys : own) sys->Render(s);
+  engineWide([&](FrameSystem& sys) { sys.Render(s); });
+  own([&](FrameSystem& sys) { sys.Render(s); });
   s.FlushDestroys();
   PerformPendingLoad();
 }

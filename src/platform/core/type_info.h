@@ -112,6 +112,8 @@ class TypeInfo {
   bool isAbstract = false;
   // Makes a fresh instance (components: a new component; structs: a new asset of that struct).
   std::function<void*()> create;
+  // Asset types only: the Asset inside an object made by `create` (null for every other type).
+  Asset* (*asAsset)(void* object) = nullptr;
   std::vector<FieldInfo> fields;  // own fields only; ForEachField walks bases first
   std::unordered_map<std::string, OperationFn> operations;
 
@@ -310,20 +312,31 @@ class TypeBuilder {
 };
 
 namespace detail {
+// `slot` is published before Describe runs, so a field that refers to its own type (a curve's next
+// curve, a stage's next stage) finds it instead of re-entering StaticType().
 template <class T>
-const TypeInfo& BuildType(const char* name, const TypeInfo* base, bool isComponent) {
+const TypeInfo& BuildType(const TypeInfo*& slot, const char* name, const TypeInfo* base, bool isComponent) {
   auto* info = new TypeInfo();  // registered types live for the whole run
   info->name = name;
   info->base = base;
   info->isComponent = isComponent;
+  slot = info;
   info->isAbstract = std::is_abstract_v<T>;
   if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
     info->create = []() -> void* { return new T(); };
+  }
+  if constexpr (std::is_base_of_v<Asset, T>) {
+    info->asAsset = [](void* object) -> Asset* { return static_cast<T*>(object); };
   }
   TypeBuilder<T> b(*info);
   T::Describe(b);
   TypeRegistry::Add(info);
   return *info;
+}
+template <class T>
+const TypeInfo& BuildType(const char* name, const TypeInfo* base, bool isComponent) {
+  const TypeInfo* slot = nullptr;
+  return BuildType<T>(slot, name, base, isComponent);
 }
 }  // namespace detail
 
@@ -338,10 +351,11 @@ const TypeInfo& BuildType(const char* name, const TypeInfo* base, bool isCompone
   static void Describe(::horde::TypeBuilder<Type>& b);
 
 // In the .cpp: defines it; follow with `void Type::Describe(TypeBuilder<Type>& b) { ... }`.
-#define HORDE_DEFINE_COMPONENT(Type)                                                                  \
-  const ::horde::TypeInfo& Type::StaticType() {                                                       \
-    static const ::horde::TypeInfo& info = ::horde::detail::BuildType<Type>(#Type, &Super::StaticType(), true); \
-    return info;                                                                                      \
+#define HORDE_DEFINE_COMPONENT(Type)                                                         \
+  const ::horde::TypeInfo& Type::StaticType() {                                              \
+    static const ::horde::TypeInfo* info = nullptr;                                          \
+    if (!info) ::horde::detail::BuildType<Type>(info, #Type, &Super::StaticType(), true);   \
+    return *info;                                                                            \
   }
 
 // A plain data struct loaded from scene data (nested in a component, or an asset by id).
@@ -350,10 +364,11 @@ const TypeInfo& BuildType(const char* name, const TypeInfo* base, bool isCompone
   static const ::horde::TypeInfo& StaticType(); \
   static void Describe(::horde::TypeBuilder<Type>& b);
 
-#define HORDE_DEFINE_STRUCT(Type)                                                                   \
-  const ::horde::TypeInfo& Type::StaticType() {                                                     \
-    static const ::horde::TypeInfo& info = ::horde::detail::BuildType<Type>(#Type, nullptr, false); \
-    return info;                                                                                    \
+#define HORDE_DEFINE_STRUCT(Type)                                               \
+  const ::horde::TypeInfo& Type::StaticType() {                                 \
+    static const ::horde::TypeInfo* info = nullptr;                             \
+    if (!info) ::horde::detail::BuildType<Type>(info, #Type, nullptr, false);  \
+    return *info;                                                               \
   }
 
 // An asset class: a reflected struct deriving from Asset.

@@ -159,3 +159,32 @@ TEST(TransformTest, WorldAndLocalConversionsFollowTheHierarchy) {
 
 }  // namespace
 }  // namespace horde
+
+namespace horde {
+namespace {
+
+struct LateSystem : FrameSystem {
+  explicit LateSystem(Scene&) {}
+  int steps = 0;
+  void FixedStep(Scene&, float) override { ++steps; }
+};
+// Makes another scene system from inside its own phase, as a physics callback creating the first
+// particle effect of a scene would.
+struct SpawningSystem : FrameSystem {
+  explicit SpawningSystem(Scene&) {}
+  void FixedStep(Scene& s, float) override {
+    for (int i = 0; i < 4; ++i) s.System<LateSystem>();
+  }
+};
+
+TEST(FrameSystemTest, SystemMadeDuringAPhaseJoinsWithoutBreakingTheWalk) {
+  test::TestWorld world;
+  world.Start([](Scene& s) { s.System<SpawningSystem>(); });
+  world.Frames(3);
+  ASSERT_NE(world.scene().FindSystem<LateSystem>(), nullptr);
+  EXPECT_EQ(world.scene().systems().size(), 2u);
+  EXPECT_GE(world.scene().FindSystem<LateSystem>()->steps, 2);
+}
+
+}  // namespace
+}  // namespace horde

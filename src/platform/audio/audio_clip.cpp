@@ -1,0 +1,75 @@
+#include "platform/audio/audio_clip.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace horde {
+
+HORDE_DEFINE_STRUCT(SynthPart)
+void SynthPart::Describe(TypeBuilder<SynthPart>& b) {
+  b.Field("wave", &SynthPart::wave)
+      .Field("start", &SynthPart::start, {0.0, {}})
+      .Field("length", &SynthPart::length, {0.0, {}})
+      .Field("frequency", &SynthPart::frequency, {0.0, {}})
+      .Field("frequencyEnd", &SynthPart::frequencyEnd, {0.0, {}})
+      .Field("volume", &SynthPart::volume, {0.0, {}})
+      .Field("attack", &SynthPart::attack, {0.0, {}})
+      .Field("decay", &SynthPart::decay, {0.0, {}})
+      .Field("sustain", &SynthPart::sustain, {0.0, 1.0})
+      .Field("release", &SynthPart::release, {0.0, {}})
+      .Field("lowPass", &SynthPart::lowPass, {0.0, {}})
+      .Field("lowPassEnd", &SynthPart::lowPassEnd, {0.0, {}})
+      .Field("highPass", &SynthPart::highPass, {0.0, {}})
+      .Field("vibratoRate", &SynthPart::vibratoRate, {0.0, {}})
+      .Field("vibratoDepth", &SynthPart::vibratoDepth, {0.0, {}})
+      .Field("drive", &SynthPart::drive, {0.0, {}})
+      .Field("duty", &SynthPart::duty, {0.0, 1.0});
+}
+
+HORDE_DEFINE_STRUCT(AudioClip)
+void AudioClip::Describe(TypeBuilder<AudioClip>& b) {
+  b.Field("parts", &AudioClip::parts)
+      .Field("sampleRate", &AudioClip::sampleRate, {8000.0, 96000.0})
+      .Field("gain", &AudioClip::gain, {0.0, {}})
+      .Field("peak", &AudioClip::peak, {0.0, 1.0})
+      .Field("seed", &AudioClip::seed)
+      .Field("file", &AudioClip::file);
+}
+
+namespace {
+std::string& Root() {
+  static std::string root = [] {
+    const char* env = std::getenv("HORDE_ASSETS");
+    return std::string(env && *env ? env : "assets");
+  }();
+  return root;
+}
+}  // namespace
+
+void AudioClip::SetAssetRoot(std::string root) {
+  Root() = std::move(root);
+}
+const std::string& AudioClip::AssetRoot() {
+  return Root();
+}
+
+bool AudioClip::Prepare(std::string& error) {
+  samples.clear();
+  if (!file.empty()) {
+    const std::string path = file.front() == '/' ? file : AssetRoot() + "/" + file;
+    if (!LoadWavFile(path, samples, sampleRate, error)) {
+      error = "AudioClip '" + id + "': " + error;
+      return false;
+    }
+  } else if (!SynthesizeClip(*this, samples, error)) {
+    error = "AudioClip '" + id + "': " + error;
+    return false;
+  }
+  if (samples.empty()) {
+    error = "AudioClip '" + id + "': the clip has no samples";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace horde

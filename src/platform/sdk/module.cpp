@@ -1,0 +1,7 @@
+#include "platform/sdk/module.h"
+
+namespace horde {
+
+void RegisterSdkTypes() {}
+
+}  // namespace horde
