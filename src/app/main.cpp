@@ -1,45 +1,219 @@
-// Horde: until the window and the shipped scene are wired in, runs the engine headless on a small
-// built-in scene and reports what happened.
+// Horde: plays in a window where there is a display; otherwise (or with --headless) runs the same
+// game headless on a fixed step, optionally driven by the autoplay bot, and reports what happened.
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
 #include <string>
 
+#include "app/autoplay.h"
+#include "app/modules.h"
+#include "app/options.h"
+#include "platform/audio/audio_engine.h"
+#include "platform/audio/audio_output.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/random.h"
 #include "platform/core/time.h"
-#include "app/options.h"
+#include "platform/data/check_data.h"
+#include "platform/data/json_scene_source.h"
+#include "platform/input/input_recorder.h"
+#include "platform/input/input_system.h"
+#include "platform/input/scripted_input.h"
+#include "platform/input/sdl_input.h"
+#include "platform/render/camera.h"
+#include "platform/render/game_window.h"
+#include "platform/render/renderer.h"
+#include "platform/sdk/simulated_sdks.h"
+#include "platform/storage/settings.h"
+#include "platform/storage/settings_store.h"
+#include "platform/ui/icon_atlas.h"
+#include "platform/ui/ui.h"
 
 namespace {
-class Spinner : public horde::Component {
-  HORDE_COMPONENT(Spinner, horde::Component)
- public:
-  void OnUpdate() override { transform().Rotate({0, 90.0f * horde::Time::deltaTime(), 0}); }
-};
-HORDE_DEFINE_COMPONENT(Spinner)
-void Spinner::Describe(horde::TypeBuilder<Spinner>&) {}
+
+using horde::Log;
+
+bool HasDisplay() {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  if (driver && (std::string(driver) == "offscreen" || std::string(driver) == "dummy")) return false;
+  return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+}
+
+std::string AssetsDir(const horde::app::Options& o) {
+  if (!o.assetsDir.empty()) return o.assetsDir;
+  if (const char* env = std::getenv("HORDE_ASSETS")) return env;
+  return HORDE_DEFAULT_ASSETS;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string error;
-  auto opts = horde::app::ParseOptions(argc, argv, error);
-  if (!opts) {
+  auto parsed = horde::app::ParseOptions(argc, argv, error);
+  if (!parsed) {
     std::fprintf(stderr, "horde: %s\n%s", error.c_str(), horde::app::Usage());
     return 2;
   }
-  if (opts->help) {
+  horde::app::Options opts = *parsed;
+  if (opts.help) {
     std::fputs(horde::app::Usage(), stdout);
     return 0;
   }
-  if (opts->version) {
+  if (opts.version) {
     std::printf("horde %s\n", HORDE_VERSION);
     return 0;
   }
-  const int frames = opts->frames ? static_cast<int>(*opts->frames) : 120;
+  horde::LogLevel level = horde::LogLevel::Info;
+  horde::Log::ParseLevel(opts.logLevel, level);
+  horde::Log::SetLevel(level);
+  horde::app::RegisterAllTypes();
+  const std::string assets = AssetsDir(opts);
+  if (opts.checkData) return horde::CheckData(assets, std::cout);
+
+  const bool wantScreenshot = !opts.screenshotPath.empty();
+  if (!opts.headless && !wantScreenshot && !HasDisplay()) {
+    std::printf("horde: no display found; running headless with the autoplay bot (--headless --autoplay)\n");
+    opts.headless = true;
+    opts.autoplay = true;
+    if (!opts.levels && !opts.frames && !opts.seconds) opts.levels = 1;
+  }
+  horde::Random::Seed(opts.seed);
+
+  // Progress: the player's database, kept safe (a corrupt file is moved aside, never deleted).
+  const std::string savePath = opts.savePath.empty() ? horde::DefaultProgressPath() : opts.savePath;
+  horde::StoreOpenResult store =
+      opts.resetProgress ? horde::ResetProgress(savePath) : horde::SettingsStore::Open(savePath);
+  if (!store.store) {
+    std::fprintf(stderr, "horde: cannot open the progress database %s: %s\n", savePath.c_str(), store.message.c_str());
+    return 1;
+  }
+  if (!store.movedAside.empty()) std::printf("horde: the old progress was kept at %s\n", store.movedAside.c_str());
+  horde::Settings::SetStore(store.store.get());
+
   horde::Engine engine;
-  engine.SetFixedClock(true);
-  engine.StartScene("built-in", [](horde::Scene& s) { s.CreateObject("Spinner")->AddComponent<Spinner>(); });
-  engine.RunFrames(frames);
-  std::printf("horde: no display in use; ran %d frames headless (%.2f s of game time)\n", frames,
-              horde::Time::time());
+  engine.SetFixedClock(opts.headless || wantScreenshot);
+  horde::UI::SetScreenSize(opts.width, opts.height);
+  horde::Camera::SetScreenSize(opts.width, opts.height);
+  horde::BuildIconAtlas(horde::AssetDatabase::Get());
+
+  // Window (or offscreen picture) and renderer; none at all for a plain headless run.
+  std::unique_ptr<horde::GameWindow> window;
+  std::unique_ptr<horde::Renderer> renderer;
+  if (!opts.headless || wantScreenshot) {
+    horde::WindowOptions wo;
+    wo.width = opts.width;
+    wo.height = opts.height;
+    wo.offscreen = opts.headless || wantScreenshot;
+    window = horde::GameWindow::Open(wo, &error);
+    if (!window) {
+      std::fprintf(stderr, "horde: cannot open a window: %s\n", error.c_str());
+      return 1;
+    }
+    renderer = std::make_unique<horde::Renderer>(*window);
+    engine.AddSystem(renderer.get());
+  }
+
+  // Input: a person through SDL in a window; the script (autoplay, replays, headless runs) otherwise.
+  const bool scriptedInput = opts.headless || opts.autoplay || !opts.replayPath.empty();
+  const horde::Vec2 screen{static_cast<float>(opts.width), static_cast<float>(opts.height)};
+  std::unique_ptr<horde::ScriptedInput> scripted;
+  std::unique_ptr<horde::SdlInput> sdlInput;
+  horde::InputBackend* backend = nullptr;
+  if (scriptedInput) {
+    scripted = std::make_unique<horde::ScriptedInput>(screen);
+    backend = scripted.get();
+  } else {
+    sdlInput = std::make_unique<horde::SdlInput>(opts.width, opts.height);
+    backend = sdlInput.get();
+    window->SetEventPump([] {});  // SDL events are read at the start of each frame; the window watches them
+  }
+  horde::InputSystem input(*backend);
+  engine.AddSystem(&input);
+  if (!opts.replayPath.empty()) {
+    std::ifstream in(opts.replayPath);
+    std::stringstream text;
+    if (in) text << in.rdbuf();
+    if (!in || !scripted->QueueScript(text.str(), error)) {
+      std::fprintf(stderr, "horde: --replay %s: %s\n", opts.replayPath.c_str(),
+                   in ? error.c_str() : "cannot read the file");
+      return 2;
+    }
+  }
+  std::unique_ptr<horde::InputRecorder> recorder;
+  if (!opts.recordPath.empty()) {
+    recorder = std::make_unique<horde::InputRecorder>(opts.recordPath);
+    if (!recorder->ok()) {
+      std::fprintf(stderr, "horde: --record %s: cannot write the file\n", opts.recordPath.c_str());
+      return 2;
+    }
+    input.SetRecorder(recorder.get());
+  }
+
+  horde::AudioEngine audio(opts.headless
+                               ? std::unique_ptr<horde::AudioOutput>(std::make_unique<horde::NullAudioOutput>())
+                               : horde::MakeSdlAudioOutput());
+  if (!audio.Install(engine, error)) Log::Warn("audio: " + error + "; running without sound");
+
+  horde::SdkConfig sdkConfig;
+  horde::ParseAdAvailability(opts.ads, sdkConfig.ads);
+  sdkConfig.adFail = opts.adFail;
+  horde::SimulatedSdks sdks(sdkConfig);
+  sdks.Install(engine);
+
+  horde::JsonSceneSource builds(assets);
+  horde::DataErrors dataErrors;
+  if (!builds.Open(dataErrors)) {
+    std::fprintf(stderr, "horde: %s\n", horde::JoinErrors(dataErrors).c_str());
+    return 1;
+  }
+  engine.SetSceneSource(&builds);
+  if (!engine.LoadSceneNow(0, &error)) {
+    std::fprintf(stderr, "horde: the first scene does not load:\n%s\n", error.c_str());
+    return 1;
+  }
+
+  std::unique_ptr<horde::app::Autoplay> bot;
+  if (opts.autoplay) {
+    bot = std::make_unique<horde::app::Autoplay>(*scripted, opts.levels.value_or(0));
+    // The bot acts before input is sampled, so what it presses is seen in the same frame.
+    engine.RemoveSystem(&input);
+    engine.AddSystem(bot.get());
+    engine.AddSystem(&input);
+  }
+
+  const long long maxFrames = opts.frames.value_or(-1);
+  const double maxSeconds = opts.seconds.value_or(-1.0);
+  long long frames = 0;
+  if (window && !opts.headless) {
+    horde::RunOptions run;
+    run.maxFrames = maxFrames;
+    run.maxSeconds = maxSeconds;
+    frames = window->Run(engine, *renderer, run);
+  } else {
+    while (!engine.quitRequested()) {
+      if (maxFrames >= 0 && frames >= maxFrames) break;
+      if (maxSeconds >= 0 && horde::Time::time() >= maxSeconds) break;
+      engine.Tick();
+      ++frames;
+    }
+  }
+
+  if (wantScreenshot && renderer) {
+    if (!renderer->SaveScreenshot(opts.screenshotPath)) {
+      std::fprintf(stderr, "horde: cannot write %s\n", opts.screenshotPath.c_str());
+      return 1;
+    }
+    std::printf("horde: wrote %s (%dx%d)\n", opts.screenshotPath.c_str(), renderer->width(), renderer->height());
+  }
+  if (opts.headless) {
+    std::printf("horde: ran %lld frames headless (%.2f s of game time)\n", frames, horde::Time::time());
+    if (bot) bot->PrintSummary();
+  }
+  if (bot) engine.RemoveSystem(bot.get());
+  engine.RemoveSystem(&input);
+  if (renderer) engine.RemoveSystem(renderer.get());
   return 0;
 }

@@ -18,8 +18,8 @@ bool ParseNumber(std::string_view text, T& out) {
 bool ParseSize(std::string_view text, int& w, int& h) {
   const size_t x = text.find('x');
   if (x == std::string_view::npos) return false;
-  return ParseNumber(text.substr(0, x), w) && ParseNumber(text.substr(x + 1), h) && w >= 64 && h >= 64 &&
-         w <= 8192 && h <= 8192;
+  return ParseNumber(text.substr(0, x), w) && ParseNumber(text.substr(x + 1), h) && w >= 64 && h >= 64 && w <= 8192 &&
+         h <= 8192;
 }
 
 }  // namespace
@@ -42,7 +42,7 @@ const char* Usage() {
          "  --record FILE       write this run's input, one event a line\n"
          "  --replay FILE       feed that input instead of the player's\n"
          "  --log-level L       error, warn, info (default), debug\n"
-         "  --ads WHICH         simulated ad network: all (default), rewarded, interstitial, none\n"
+         "  --ads WHICH         simulated ad network: all (default), rewarded, none\n"
          "  --ad-fail           simulated rewarded ads report failure\n"
          "  --help, --version\n";
 }
@@ -60,13 +60,20 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
       return true;
     };
     std::string_view v;
-    if (a == "--help" || a == "-h") o.help = true;
-    else if (a == "--version") o.version = true;
-    else if (a == "--headless") o.headless = true;
-    else if (a == "--autoplay") o.autoplay = true;
-    else if (a == "--check-data") o.checkData = true;
-    else if (a == "--reset-progress") o.resetProgress = true;
-    else if (a == "--ad-fail") o.adFail = true;
+    if (a == "--help" || a == "-h")
+      o.help = true;
+    else if (a == "--version")
+      o.version = true;
+    else if (a == "--headless")
+      o.headless = true;
+    else if (a == "--autoplay")
+      o.autoplay = true;
+    else if (a == "--check-data")
+      o.checkData = true;
+    else if (a == "--reset-progress")
+      o.resetProgress = true;
+    else if (a == "--ad-fail")
+      o.adFail = true;
     else if (a == "--frames") {
       long long n = 0;
       if (!value(v)) return std::nullopt;
@@ -112,8 +119,8 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
       o.logLevel = v;
     } else if (a == "--ads") {
       if (!value(v)) return std::nullopt;
-      if (v != "all" && v != "rewarded" && v != "interstitial" && v != "none") {
-        error = "--ads expects all, rewarded, interstitial or none, not '" + std::string(v) + "'";
+      if (v != "all" && v != "rewarded" && v != "none") {
+        error = "--ads expects all, rewarded or none, not '" + std::string(v) + "'";
         return std::nullopt;
       }
       o.ads = v;
@@ -123,11 +130,11 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
         error = "option " + std::string(a) + " needs a non-empty path";
         return std::nullopt;
       }
-      std::string& target = a == "--save" ? o.savePath
-                            : a == "--assets" ? o.assetsDir
+      std::string& target = a == "--save"         ? o.savePath
+                            : a == "--assets"     ? o.assetsDir
                             : a == "--screenshot" ? o.screenshotPath
-                            : a == "--record" ? o.recordPath
-                                              : o.replayPath;
+                            : a == "--record"     ? o.recordPath
+                                                  : o.replayPath;
       target = v;
     } else {
       error = "unknown option '" + std::string(a) + "'";

@@ -15,7 +15,7 @@ struct Options {
   std::optional<long long> frames;
   std::optional<double> seconds;
   std::optional<int> levels;
-  std::string savePath;  // empty: the default profile path
+  std::string savePath;   // empty: the default profile path
   std::string assetsDir;  // empty: the installed assets
   std::string screenshotPath;
   std::string recordPath;
@@ -24,7 +24,7 @@ struct Options {
   int width = 720;
   int height = 1280;
   std::string logLevel = "info";
-  std::string ads = "all";  // which simulated ad types are available: none, interstitial, rewarded, all
+  std::string ads = "all";  // which simulated ad types are available: none, rewarded, all
   bool adFail = false;      // simulated rewarded ads fail
 };
 

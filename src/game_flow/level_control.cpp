@@ -1,0 +1,130 @@
+#include "game_flow/level_control.h"
+
+#include <string>
+
+#include "game_flow/game_control.h"
+#include "game_flow/save_manager.h"
+#include "game_flow/stored_keys.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/time.h"
+#include "platform/input/input.h"
+#include "platform/navigation/navigation.h"
+#include "platform/physics/physics.h"
+#include "platform/storage/settings.h"
+
+namespace horde {
+
+LevelControl* LevelControl::Instance = nullptr;
+
+HORDE_DEFINE_COMPONENT(LevelControl)
+void LevelControl::Describe(TypeBuilder<LevelControl>& b) {
+  b.Field("IsTesting", &LevelControl::IsTesting)
+      .Field("TestingLevel", &LevelControl::TestingLevel)
+      .Field("ActiveLevelObject", &LevelControl::ActiveLevelObject)
+      .Field("LevelStarted", &LevelControl::LevelStarted)
+      .Field("LevelList", &LevelControl::LevelList)
+      .Field("CurrentLevel", &LevelControl::CurrentLevel)
+      .Field("ActiveLevel", &LevelControl::ActiveLevel)
+      .Field("LevelCompleted", &LevelControl::LevelCompleted)
+      .Field("IsWinning", &LevelControl::IsWinning)
+      .Field("IsLoadingScene", &LevelControl::IsLoadingScene)
+      .Op("WinGame", &LevelControl::WinGame)
+      .Op("LoseGame", &LevelControl::LoseGame)
+      .Op("ResetScene", &LevelControl::ResetScene);
+}
+
+void LevelControl::OnCreate() {
+  Time::SetTargetFrameRate(60);
+  Instance = this;
+  SetPhysics();
+}
+
+void LevelControl::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
+}
+
+void LevelControl::SetPhysics() {
+  static constexpr int kPairs[][2] = {{10, 10}, {15, 15}, {15, 9}, {15, 10}, {15, 22}, {15, 23}};
+  for (const auto& p : kPairs) Physics::IgnoreLayerCollision(p[0], p[1], true);
+}
+
+void LevelControl::OnStart() {
+  SetLevel();
+}
+
+void LevelControl::SetLevel() {
+  if (SaveManager::Instance) {
+    CurrentLevel = SaveManager::Instance->GetCurrentLevelFromSave();
+    ActiveLevel = SaveManager::Instance->GetActiveLevelFromSave();
+  }
+  // A stored index beyond the list plays the third level; the store changes only after a win.
+  if (ActiveLevel >= static_cast<int>(LevelList.size())) ActiveLevel = 2;
+  for (auto& level : LevelList)
+    if (level) level->SetActive(false);
+  if (TestingLevel) TestingLevel->SetActive(false);
+
+  GameObject* chosen = nullptr;
+  if (IsTesting)
+    chosen = TestingLevel.Get();
+  else if (ActiveLevel >= 0 && ActiveLevel < static_cast<int>(LevelList.size()))
+    chosen = LevelList[ActiveLevel].Get();
+  ActiveLevelObject = Handle<GameObject>(chosen);
+  if (!chosen) {
+    Log::Error("LevelControl: no level to play (the level list holds " + std::to_string(LevelList.size()) + " levels)");
+    return;
+  }
+  chosen->SetActive(true);
+  if (auto* gc = chosen->GetComponent<GameControl>()) gc->SetUpLevel();
+  Navigation::Scan();
+}
+
+void LevelControl::OnUpdate() {
+  if (Input::GetKeyDown("W")) WinGame();
+  if (Input::GetKeyDown("L")) LoseGame();
+  if (Input::GetPointerDown()) StartGame();
+}
+
+void LevelControl::StartGame() {
+  if (LevelStarted) return;
+  LevelStarted = true;
+  if (ActiveLevelObject)
+    if (auto* gc = ActiveLevelObject->GetComponent<GameControl>()) gc->StartGame();
+}
+
+void LevelControl::WinGame() {
+  if (LevelCompleted) return;
+  LevelCompleted = true;
+  IsWinning = true;
+  SaveGame();
+}
+
+void LevelControl::SaveGame() {
+  CurrentLevel += 1;
+  ActiveLevel += 1;
+  if (ActiveLevel >= static_cast<int>(LevelList.size())) {
+    ActiveLevel = 2;
+    Settings::SetInt(keys::kLoopTime, Settings::GetInt(keys::kLoopTime) + 1);
+    Log::Info("Reset Level + " + std::to_string(ActiveLevel));
+  }
+  if (SaveManager::Instance) SaveManager::Instance->SaveLevel(CurrentLevel, ActiveLevel);
+}
+
+void LevelControl::LoseGame() {
+  if (LevelCompleted) return;
+  LevelCompleted = true;
+  IsWinning = false;
+}
+
+void LevelControl::ResetScene() {
+  if (IsLoadingScene) return;
+  IsLoadingScene = true;
+  StartRoutine(WaitBeforeLoadScene());
+}
+
+Routine LevelControl::WaitBeforeLoadScene() {
+  co_await WaitRealSeconds{0.2f};
+  if (Engine* e = Engine::Current()) e->LoadScene(0);
+}
+
+}  // namespace horde

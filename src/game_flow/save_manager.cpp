@@ -1,0 +1,122 @@
+#include "game_flow/save_manager.h"
+
+#include <array>
+#include <charconv>
+
+#include "game_flow/stored_keys.h"
+#include "platform/storage/settings.h"
+
+namespace horde {
+
+SaveManager* SaveManager::Instance = nullptr;
+
+HORDE_DEFINE_COMPONENT(SaveManager)
+void SaveManager::Describe(TypeBuilder<SaveManager>& b) {
+  b.Field("GunLevelSaveString", &SaveManager::GunLevelSaveString)
+      .Field("MoneySaveString", &SaveManager::MoneySaveString);
+}
+
+namespace {
+
+// A gun-scoped key built on the stack: hold-to-pay forms one every frame, so no string is made.
+class GunKey {
+ public:
+  GunKey(int gunLevel, std::string_view part) {
+    Number(gunLevel);
+    Text(part);
+  }
+  GunKey& Number(int n) {
+    if (!overflow_) {
+      const auto [end, ec] = std::to_chars(text_.data() + size_, text_.data() + text_.size(), n);
+      if (ec == std::errc())
+        size_ = static_cast<size_t>(end - text_.data());
+      else
+        Spill(std::to_string(n));
+    } else {
+      long_ += std::to_string(n);
+    }
+    return *this;
+  }
+  GunKey& Text(std::string_view t) {
+    if (!overflow_ && t.size() <= text_.size() - size_) {
+      t.copy(text_.data() + size_, t.size());
+      size_ += t.size();
+    } else {
+      Spill(t);
+    }
+    return *this;
+  }
+  std::string_view view() const { return overflow_ ? std::string_view(long_) : std::string_view(text_.data(), size_); }
+
+ private:
+  // A part text longer than the buffer still makes the right key, just not for free.
+  void Spill(std::string_view rest) {
+    if (!overflow_) long_.assign(text_.data(), size_);
+    overflow_ = true;
+    long_ += rest;
+  }
+  std::array<char, 96> text_{};
+  size_t size_ = 0;
+  bool overflow_ = false;
+  std::string long_;
+};
+
+}  // namespace
+
+void SaveManager::OnCreate() {
+  Instance = this;
+}
+
+void SaveManager::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
+}
+
+void SaveManager::SaveGunLevel(int Level) {
+  Settings::SetInt(GunLevelSaveString, Level);
+}
+int SaveManager::GetGunLevelFromSave() const {
+  return Settings::GetInt(GunLevelSaveString);
+}
+
+void SaveManager::SavePart(std::string_view Type, int Level) {
+  Settings::SetInt(GunKey(GetGunLevelFromSave(), Type).view(), Level);
+}
+int SaveManager::GetGunPartLevelFromSave(std::string_view Type) const {
+  return Settings::GetInt(GunKey(GetGunLevelFromSave(), Type).view());
+}
+
+void SaveManager::SavePartPrice(std::string_view Type, int Level, float Price) {
+  GunKey key(GetGunLevelFromSave(), Type);
+  Settings::SetFloat(key.Number(Level).Text(keys::kPriceSuffix).view(), Price);
+}
+float SaveManager::GetPartPriceLeft(std::string_view Type, int Level) const {
+  GunKey key(GetGunLevelFromSave(), Type);
+  return Settings::GetFloat(key.Number(Level).Text(keys::kPriceSuffix).view());
+}
+
+void SaveManager::SaveEvolveGunPrice(float Price) {
+  Settings::SetFloat(GunKey(GetGunLevelFromSave(), keys::kEvolveSuffix).view(), Price);
+}
+float SaveManager::GetEvolveGunSavePrice() const {
+  return Settings::GetFloat(GunKey(GetGunLevelFromSave(), keys::kEvolveSuffix).view());
+}
+
+void SaveManager::SaveMoney(float Money) {
+  Settings::SetFloat(MoneySaveString, Money);
+}
+float SaveManager::GetMoneyFromSave() const {
+  return Settings::GetFloat(MoneySaveString);
+}
+
+void SaveManager::SaveLevel(int CurrentLevel, int ActiveLevel) {
+  Settings::SetInt(keys::kCurrentLevel, CurrentLevel);
+  Settings::SetInt(keys::kActiveLevel, ActiveLevel);
+}
+int SaveManager::GetCurrentLevelFromSave() const {
+  return Settings::GetInt(keys::kCurrentLevel);
+}
+int SaveManager::GetActiveLevelFromSave() const {
+  return Settings::GetInt(keys::kActiveLevel);
+}
+
+}  // namespace horde

@@ -1,0 +1,45 @@
+#pragma once
+// The one way the game reads and writes its progress. Keeps nothing itself: every call goes to
+// stored settings at that moment, and the gun-scoped keys are formed from the gun level stored at
+// that moment, so after an evolution every part level and price refers to the new gun.
+#include <string>
+#include <string_view>
+
+#include "platform/core/component.h"
+
+namespace horde {
+
+class SaveManager : public Component {
+  HORDE_COMPONENT(SaveManager, Component)
+ public:
+  // Published at creation; other components use it from their first-active hook on.
+  static SaveManager* Instance;
+
+  std::string GunLevelSaveString = "GunLevel";
+  std::string MoneySaveString = "Money";
+
+  void OnCreate() override;
+  void OnDestroy() override;
+
+  void SaveGunLevel(int Level);
+  int GetGunLevelFromSave() const;
+
+  // Type is a part-type text: "Muzzle", "Scope", "Grip" or "Magazine".
+  void SavePart(std::string_view Type, int Level);
+  int GetGunPartLevelFromSave(std::string_view Type) const;
+  void SavePartPrice(std::string_view Type, int Level, float Price);
+  float GetPartPriceLeft(std::string_view Type, int Level) const;
+
+  void SaveEvolveGunPrice(float Price);
+  float GetEvolveGunSavePrice() const;
+
+  void SaveMoney(float Money);
+  float GetMoneyFromSave() const;
+
+  // Writes "CurrentLevel", then "ActiveLevel".
+  void SaveLevel(int CurrentLevel, int ActiveLevel);
+  int GetCurrentLevelFromSave() const;
+  int GetActiveLevelFromSave() const;
+};
+
+}  // namespace horde

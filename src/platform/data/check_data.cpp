@@ -1,0 +1,78 @@
+#include "platform/data/check_data.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <vector>
+
+#include "platform/data/json_scene_source.h"
+
+namespace horde {
+
+namespace {
+
+bool EndsWith(const std::string& s, const char* suffix) {
+  return s.ends_with(suffix);
+}
+
+// Data files under the folder, as paths inside it, sorted so the report reads the same every run.
+std::vector<std::string> DataFiles(const std::string& assetsDir) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> files;
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(assetsDir, ec), end; !ec && it != end; it.increment(ec)) {
+    if (!it->is_regular_file(ec)) continue;
+    const std::string rel = fs::relative(it->path(), assetsDir, ec).generic_string();
+    if (EndsWith(rel, ".scene.json") || EndsWith(rel, ".template.json") || EndsWith(rel, ".assets.json"))
+      files.push_back(rel);
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+}  // namespace
+
+int CheckData(const std::string& assetsDir, std::ostream& out) {
+  AssetDatabase db;  // apart from the run's database: checking changes nothing
+  JsonSceneSource source(assetsDir, db);
+  DataCatalog& catalog = source.catalog();
+  DataErrors errors;
+  int scenes = 0, files = 0;
+  if (source.Open(errors)) {
+    for (int i = 0; i < source.SceneCount(); ++i, ++scenes) {
+      Scene scene(nullptr, source.NameOf(i), i);
+      catalog.LoadScene(scene, source.FileOf(i), errors);
+    }
+  }
+  for (const std::string& file : DataFiles(assetsDir)) {
+    if (catalog.HasReached(file)) continue;
+    ++files;
+    if (EndsWith(file, ".scene.json")) {
+      Scene scene(nullptr, JsonSceneSource::SceneNameOf(file), -1);
+      catalog.LoadScene(scene, file, errors);
+    } else if (EndsWith(file, ".template.json")) {
+      catalog.LoadTemplateFile(file, errors);
+    } else {
+      catalog.LoadLibrary(file, errors);
+    }
+  }
+  // A library that two failed scenes include reports its errors twice; say each once.
+  std::set<std::string> said;
+  size_t count = 0;
+  for (const DataError& e : errors) {
+    const std::string line = e.ToString();
+    if (said.insert(line).second) {
+      out << line << '\n';
+      ++count;
+    }
+  }
+  if (count == 0) {
+    out << "data OK: " << scenes << " scene" << (scenes == 1 ? "" : "s") << " in build.json, " << files
+        << " other data file" << (files == 1 ? "" : "s") << ", " << db.size() << " assets and templates\n";
+    return 0;
+  }
+  out << count << " error" << (count == 1 ? "" : "s") << " in the data under " << assetsDir << '\n';
+  return 1;
+}
+
+}  // namespace horde

@@ -1,0 +1,12 @@
+#pragma once
+// `horde --check-data`: loads every scene in build.json, then every data file under the assets
+// folder that no scene reached (*.scene.json, *.template.json, *.assets.json), and prints every
+// error, one a line, followed by a summary. Answers 0 when the data has no error, 1 otherwise.
+#include <ostream>
+#include <string>
+
+namespace horde {
+
+int CheckData(const std::string& assetsDir, std::ostream& out);
+
+}  // namespace horde

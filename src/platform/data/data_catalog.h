@@ -1,0 +1,52 @@
+#pragma once
+// Scene data from JSON under an assets folder: scenes, the files they include, template and asset
+// files. The catalog remembers which files earlier loads committed to the asset database, so a
+// scene loaded again reuses its assets and templates and only builds its objects anew.
+//
+// Every load is all or nothing: with any error, the scene and the database stay as they were and
+// every error found (not just the first) is appended to `errors`.
+#include <memory>
+#include <string>
+
+#include "platform/core/asset_database.h"
+#include "platform/core/scene.h"
+#include "platform/data/data_error.h"
+
+namespace horde {
+
+namespace data {
+struct CatalogState;
+}
+
+class DataCatalog {
+ public:
+  explicit DataCatalog(std::string assetsDir, AssetDatabase& db = AssetDatabase::Get());
+  ~DataCatalog();
+  DataCatalog(const DataCatalog&) = delete;
+  DataCatalog& operator=(const DataCatalog&) = delete;
+
+  const std::string& assetsDir() const { return assetsDir_; }
+  AssetDatabase& database() { return db_; }
+
+  // Builds the objects of a scene file (a path inside the assets folder) into `scene`, which is not
+  // live yet, and adds the assets and templates the scene reaches to the database.
+  bool LoadScene(Scene& scene, const std::string& file, DataErrors& errors);
+  // The same with `text` standing for the scene file's contents (its includes are read from disk).
+  bool LoadSceneText(Scene& scene, const std::string& text, const std::string& file, DataErrors& errors);
+  // A file of assets and templates ({"include", "assets", "templates"}).
+  bool LoadLibrary(const std::string& file, DataErrors& errors);
+  // A file holding one template (its id defaults to the file name: zombie.template.json -> zombie).
+  bool LoadTemplateFile(const std::string& file, DataErrors& errors);
+
+  // Whether an earlier load committed this file (a path inside the assets folder).
+  bool HasCommitted(const std::string& file) const;
+  // Whether any load, failed ones included, has read this file.
+  bool HasReached(const std::string& file) const;
+
+ private:
+  std::string assetsDir_;
+  AssetDatabase& db_;
+  std::unique_ptr<data::CatalogState> state_;
+};
+
+}  // namespace horde

@@ -1,0 +1,93 @@
+// Assets by id, made generically from their reflected type, and template prototypes.
+#include "platform/data/loader.h"
+
+namespace horde::data {
+
+void Loader::StageAsset(const AssetEntry& e) {
+  Cursor cur{e.file, e.pointer};
+  const Json& j = *e.json;
+  if (!j.is_object()) {
+    Error(cur, "expected an asset ({\"type\": ..., \"id\": ..., fields}), got " + DescribeValue(j));
+    return;
+  }
+  auto type = j.find("type");
+  auto idv = j.find("id");
+  std::string id;
+  if (idv == j.end() || !idv->is_string() || idv->get_ref<const std::string&>().empty()) {
+    PointerScope at(cur.pointer, "id");
+    Error(cur, "an asset needs an \"id\" (a non-empty string)" +
+                   (idv == j.end() ? std::string() : ", got " + DescribeValue(*idv)));
+    return;
+  }
+  id = idv->get<std::string>();
+  if (type == j.end() || !type->is_string()) {
+    PointerScope at(cur.pointer, "type");
+    Error(cur, "asset '" + id + "' needs a \"type\" (the name of its asset type)");
+    brokenIds_[id] = true;
+    return;
+  }
+  const std::string& typeName = type->get_ref<const std::string&>();
+  const TypeInfo* t = TypeRegistry::Find(typeName);
+  std::string problem;
+  if (!t)
+    problem = "unknown asset type '" + typeName + "'";
+  else if (t == &Template::StaticType())
+    problem = "templates go in a \"templates\" list, not in \"assets\"";
+  else if (!t->asAsset)
+    problem = "'" + typeName + "' is not an asset type";
+  else if (!t->create)
+    problem = "'" + typeName + "' is abstract; name one of its concrete types";
+  if (!problem.empty()) {
+    PointerScope at(cur.pointer, "type");
+    Error(cur, problem);
+    brokenIds_[id] = true;
+    return;
+  }
+  if (!ClaimId(id, cur)) return;
+  void* object = t->create();
+  Asset* asset = t->asAsset(object);
+  staged_.emplace_back(asset);
+  asset->id = id;
+  visible_[id] = asset;
+  const size_t before = errors_.size();
+  RefScope scope;
+  scope.inAsset = true;
+  ReadFields(*t, object, j, {"type", "id"}, cur, scope, object);
+  if (errors_.size() == before) prepareList_.emplace_back(asset, e);
+}
+
+void Loader::PrepareAssets() {
+  for (auto& [asset, e] : prepareList_) {
+    std::string error;
+    if (!asset->Prepare(error))
+      Error(e.file, e.pointer,
+            asset->GetAssetType().name + " '" + asset->id + "' is not usable: " + (error.empty() ? "rejected" : error));
+  }
+  prepareList_.clear();
+}
+
+void Loader::BuildTemplate(TemplateEntry& t) {
+  t.state = TemplateEntry::State::Building;
+  templateStack_.push_back(t.id);
+  const size_t before = errors_.size();
+  Scene& holder = PrototypeScene();
+  std::vector<PendingRef> batch;
+  std::vector<PendingRef>* outer = batch_;
+  batch_ = &batch;
+  Cursor cur{t.file, t.pointer};
+  GameObject* root = BuildObject(*t.json, nullptr, holder, cur, RefScope{}, 0, true);
+  if (root && !t.json->contains("name") && !t.json->contains("template")) root->name = t.id;
+  ResolveAll(batch);
+  batch_ = outer;
+  templateStack_.pop_back();
+  std::unique_ptr<GameObject> prototype = root ? holder.DetachRoot(root) : nullptr;
+  if (errors_.size() != before || !prototype) {
+    t.state = TemplateEntry::State::Failed;
+    brokenIds_[t.id] = true;
+    return;
+  }
+  t.shell->prototype = std::move(prototype);
+  t.state = TemplateEntry::State::Built;
+}
+
+}  // namespace horde::data

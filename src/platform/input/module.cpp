@@ -1,0 +1,7 @@
+#include "platform/input/module.h"
+
+namespace horde {
+
+void RegisterInputTypes() {}
+
+}  // namespace horde

@@ -1,0 +1,48 @@
+#pragma once
+// Input from a script: tests, the autoplay bot and replays. Press/Move/Release/Key act on the next
+// sampled frame; a queued script places events at the frame numbers it names.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/input/input_backend.h"
+#include "platform/input/input_script.h"
+
+namespace horde {
+
+class ScriptedInput : public InputBackend {
+ public:
+  explicit ScriptedInput(Vec2 screenSize = {720.0f, 1280.0f});
+
+  void Press(float x, float y);
+  void Move(float x, float y);
+  void Release();
+  // Holds the key during the next sampled frame only.
+  void Key(std::string_view name);
+  void Scroll(float x, float y);
+
+  // Adds a script (see input_script.h). Frames already sampled are played at the next frame.
+  // Answers false with `error` naming the bad line; nothing is queued then.
+  bool QueueScript(std::string_view text, std::string& error, long long frameOffset = 0);
+  bool QueueEvents(const std::vector<ScriptEvent>& events, long long frameOffset = 0);
+
+  void SetScreenSize(Vec2 size) { screenSize_ = size; }
+  // Frames sampled so far; the next Poll samples this frame number.
+  long long frame() const { return frame_; }
+  // Script events not yet played.
+  size_t pending() const { return script_.size() - next_ + now_.size(); }
+
+  void Poll(RawInput& raw) override;
+  Vec2 ScreenSize() const override { return screenSize_; }
+
+ private:
+  void Apply(const ScriptEvent& e, RawInput& raw) const;
+
+  Vec2 screenSize_;
+  long long frame_ = 0;
+  std::vector<ScriptEvent> script_;  // in frame order
+  size_t next_ = 0;
+  std::vector<ScriptEvent> now_;  // for the next frame, in call order
+};
+
+}  // namespace horde

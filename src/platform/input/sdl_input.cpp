@@ -1,0 +1,155 @@
+#include "platform/input/sdl_input.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+namespace horde {
+
+namespace {
+
+int KeyFor(SDL_Keycode code) {
+  if (code >= SDLK_a && code <= SDLK_z) return static_cast<int>(code - SDLK_a);  // "A".."Z" come first
+  if (code >= SDLK_0 && code <= SDLK_9) return KeyIndex(std::string_view("0123456789").substr(code - SDLK_0, 1));
+  if (code >= SDLK_F1 && code <= SDLK_F12) {
+    static const char* const kF[] = {"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12"};
+    return KeyIndex(kF[code - SDLK_F1]);
+  }
+  switch (code) {
+    case SDLK_ESCAPE:
+      return KeyIndex("Escape");
+    case SDLK_SPACE:
+      return KeyIndex("Space");
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return KeyIndex("Enter");
+    case SDLK_TAB:
+      return KeyIndex("Tab");
+    case SDLK_BACKSPACE:
+      return KeyIndex("Backspace");
+    case SDLK_UP:
+      return KeyIndex("Up");
+    case SDLK_DOWN:
+      return KeyIndex("Down");
+    case SDLK_LEFT:
+      return KeyIndex("Left");
+    case SDLK_RIGHT:
+      return KeyIndex("Right");
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+      return KeyIndex("Shift");
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+      return KeyIndex("Ctrl");
+    case SDLK_LALT:
+    case SDLK_RALT:
+      return KeyIndex("Alt");
+    default:
+      return -1;
+  }
+}
+
+}  // namespace
+
+SdlInput::SdlInput(int width, int height) : width_(width), height_(height) {}
+
+// SDL counts rows from the top; the game's points have y up.
+Vec2 SdlInput::MousePoint(int x, int y) const {
+  return Vec2(static_cast<float>(x), static_cast<float>(height_ - 1 - y));
+}
+Vec2 SdlInput::FingerPoint(float x, float y) const {
+  return Vec2(std::clamp(x, 0.0f, 1.0f) * static_cast<float>(width_),
+              (1.0f - std::clamp(y, 0.0f, 1.0f)) * static_cast<float>(height_));
+}
+
+void SdlInput::ReleasePointer(RawInput& raw) {
+  if (source_ == Source::None) return;
+  source_ = Source::None;
+  raw.pointer.push_back({PointerEvent::Kind::Up, {}});
+}
+
+void SdlInput::Poll(RawInput& raw) {
+  focusLost_ = focusGained_ = resized_ = false;
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) Handle(event, raw);
+  raw.keys = down_ | pressed_;
+  pressed_.reset();
+}
+
+void SdlInput::Handle(const SDL_Event& e, RawInput& raw) {
+  switch (e.type) {
+    case SDL_QUIT:
+      quit_ = true;
+      break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        // The release would go to another window: let go now, or the gun keeps firing.
+        focused_ = false;
+        focusLost_ = true;
+        ReleasePointer(raw);
+        down_.reset();
+      } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+        focused_ = true;
+        focusGained_ = true;
+      } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
+        width_ = std::max(1, e.window.data1);
+        height_ = std::max(1, e.window.data2);
+        resized_ = true;
+      }
+      break;
+    // Mouse events that SDL makes up from touches are skipped: the finger events carry them.
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && source_ == Source::None) {
+        source_ = Source::Mouse;
+        raw.pointer.push_back({PointerEvent::Kind::Down, MousePoint(e.button.x, e.button.y)});
+      }
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && source_ == Source::Mouse) {
+        raw.pointer.push_back({PointerEvent::Kind::Move, MousePoint(e.button.x, e.button.y)});
+        ReleasePointer(raw);
+      }
+      break;
+    case SDL_MOUSEMOTION:
+      if (e.motion.which != SDL_TOUCH_MOUSEID && source_ != Source::Finger) {
+        raw.pointer.push_back({PointerEvent::Kind::Move, MousePoint(e.motion.x, e.motion.y)});
+      }
+      break;
+    case SDL_MOUSEWHEEL: {
+      const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+      raw.scroll += Vec2(static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y)) * flip;
+      break;
+    }
+    case SDL_FINGERDOWN:
+      if (source_ == Source::None) {
+        source_ = Source::Finger;
+        finger_ = static_cast<long long>(e.tfinger.fingerId);
+        raw.pointer.push_back({PointerEvent::Kind::Down, FingerPoint(e.tfinger.x, e.tfinger.y)});
+      }
+      break;
+    case SDL_FINGERMOTION:
+      if (source_ == Source::Finger && static_cast<long long>(e.tfinger.fingerId) == finger_) {
+        raw.pointer.push_back({PointerEvent::Kind::Move, FingerPoint(e.tfinger.x, e.tfinger.y)});
+      }
+      break;
+    case SDL_FINGERUP:
+      if (source_ == Source::Finger && static_cast<long long>(e.tfinger.fingerId) == finger_) {
+        raw.pointer.push_back({PointerEvent::Kind::Move, FingerPoint(e.tfinger.x, e.tfinger.y)});
+        ReleasePointer(raw);
+      }
+      break;
+    case SDL_KEYDOWN:
+      if (const int k = KeyFor(e.key.keysym.sym); k >= 0 && !e.key.repeat) {
+        down_.set(static_cast<size_t>(k));
+        pressed_.set(static_cast<size_t>(k));
+      }
+      break;
+    case SDL_KEYUP:
+      if (const int k = KeyFor(e.key.keysym.sym); k >= 0) down_.reset(static_cast<size_t>(k));
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace horde

@@ -1,0 +1,7 @@
+#include "platform/storage/module.h"
+
+namespace horde {
+
+void RegisterStorageTypes() {}
+
+}  // namespace horde

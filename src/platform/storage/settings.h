@@ -1,0 +1,25 @@
+#pragma once
+// The game's view of stored settings: static calls on the current store. With no store set, a
+// store in memory is used, so tests and tools never touch the player's file.
+#include <string_view>
+
+namespace horde {
+
+class SettingsStore;
+
+class Settings {
+ public:
+  // Not owned; the caller keeps it alive while it is current. Null goes back to the in-memory store.
+  static void SetStore(SettingsStore* store);
+  static SettingsStore& Store();
+
+  static int GetInt(std::string_view key);
+  static void SetInt(std::string_view key, int value);
+  static float GetFloat(std::string_view key);
+  static void SetFloat(std::string_view key, float value);
+  static bool HasKey(std::string_view key);
+  static void DeleteKey(std::string_view key);
+  static void DeleteAll();
+};
+
+}  // namespace horde

@@ -1,0 +1,331 @@
+#include "platform/storage/settings_store.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+#include "platform/core/log.h"
+#include "platform/storage/log_checkpointer.h"
+#include "platform/storage/store_files.h"
+
+namespace horde {
+
+namespace {
+
+// The one table. Its exact text is also how an existing file is recognised as ours.
+constexpr const char* kCreateTable =
+    "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID";
+constexpr int kTypeInt = 0;
+constexpr int kTypeFloat = 1;
+constexpr int kApplicationId = 0x484F5244;  // "HORD"
+
+enum class Attempt { Ok, NotOurs, CannotOpen };
+
+struct Statement {
+  sqlite3_stmt* stmt = nullptr;
+  ~Statement() { sqlite3_finalize(stmt); }
+};
+
+// Binds a key without copying it: the statement is stepped and reset before the caller's view ends.
+void BindKey(sqlite3_stmt* stmt, std::string_view key) {
+  // A default string_view has a null data pointer, which SQLite would bind as NULL.
+  const char* text = key.data() ? key.data() : "";
+  sqlite3_bind_text(stmt, 1, text, static_cast<int>(key.size()), SQLITE_STATIC);
+}
+
+struct Connection {
+  sqlite3* handle = nullptr;
+  ~Connection() { sqlite3_close_v2(handle); }
+};
+
+bool IsDamage(int code) {
+  const int primary = code & 0xff;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
+}
+
+}  // namespace
+
+struct SettingsStore::Impl {
+  std::string path;
+  Connection connection;  // declared before the statements, so it closes after they are finalised
+  sqlite3*& db = connection.handle;
+  Statement put, get, remove, clear;
+  std::unique_ptr<storage_detail::LogCheckpointer> checkpointer;  // file stores only; stops first
+  mutable bool reportedBadRow = false;
+  int failedWrites = 0;  // in a row; only the first of a run is logged, so a full disk is not a flood
+
+  std::string Error() const { return db ? sqlite3_errmsg(db) : "out of memory"; }
+
+  bool Exec(const char* sql, int& code) {
+    code = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    return code == SQLITE_OK;
+  }
+
+  // Opens the file and checks it is a settings database of ours (or empty, then sets it up).
+  Attempt Connect(const std::string& file, bool inMemory, std::string& why) {
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    int code = sqlite3_open_v2(inMemory ? ":memory:" : file.c_str(), &db, flags, nullptr);
+    if (code != SQLITE_OK) {
+      why = Error();
+      return IsDamage(code) ? Attempt::NotOurs : Attempt::CannotOpen;
+    }
+    sqlite3_extended_result_codes(db, 1);
+    // Another running copy of the game may hold the file for a moment; waiting is better than
+    // mistaking a lock for damage.
+    sqlite3_busy_timeout(db, 2000);
+
+    Statement tables;
+    code = sqlite3_prepare_v2(db, "SELECT type, name, sql FROM sqlite_master", -1, &tables.stmt, nullptr);
+    if (code != SQLITE_OK) {
+      why = Error();
+      return IsDamage(code) ? Attempt::NotOurs : Attempt::CannotOpen;
+    }
+    int objects = 0;
+    bool ours = false;
+    while ((code = sqlite3_step(tables.stmt)) == SQLITE_ROW) {
+      ++objects;
+      const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(tables.stmt, 0));
+      const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(tables.stmt, 1));
+      const auto* sql = reinterpret_cast<const char*>(sqlite3_column_text(tables.stmt, 2));
+      if (type && name && std::string_view(type) == "table" && std::string_view(name) == "settings") {
+        ours = sql && std::string_view(sql) == kCreateTable;
+        if (!ours) why = "its table 'settings' has the wrong shape";
+      }
+    }
+    if (code != SQLITE_DONE) {
+      why = Error();
+      return IsDamage(code) ? Attempt::NotOurs : Attempt::CannotOpen;
+    }
+
+    if (objects > 0) {
+      if (!ours) {
+        if (why.empty()) why = "it holds no settings table";
+        return Attempt::NotOurs;
+      }
+      // The header and schema can be intact while pages below are lost (a truncated copy).
+      Statement check;
+      sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check.stmt, nullptr);
+      code = check.stmt ? sqlite3_step(check.stmt) : SQLITE_ERROR;
+      if (code == SQLITE_ROW) {
+        const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check.stmt, 0));
+        if (!verdict || std::string_view(verdict) != "ok") {
+          why = std::string("the integrity check failed: ") + (verdict ? verdict : "no answer");
+          return Attempt::NotOurs;
+        }
+      } else {
+        why = Error();
+        return IsDamage(code) ? Attempt::NotOurs : Attempt::CannotOpen;
+      }
+    }
+
+    // WAL with synchronous=NORMAL: a commit is in the log file when the write returns, so a killed
+    // process loses nothing; only a power cut may lose the last moments, which is fine for progress.
+    // The log file is cut back to this size whenever it starts over, so a long hold leaves no
+    // large file behind.
+    if (!inMemory && (!Exec("PRAGMA journal_mode=WAL", code) || !Exec("PRAGMA synchronous=NORMAL", code) ||
+                      !Exec("PRAGMA journal_size_limit=1048576", code))) {
+      why = Error();
+      return IsDamage(code) ? Attempt::NotOurs : Attempt::CannotOpen;
+    }
+    if (objects == 0) {
+      const std::string setup =
+          std::string("PRAGMA application_id=") + std::to_string(kApplicationId) + ";" + kCreateTable + ";";
+      if (!Exec(setup.c_str(), code)) {
+        why = Error();
+        return IsDamage(code) ? Attempt::NotOurs : Attempt::CannotOpen;
+      }
+    }
+    if (!Prepare(why)) return Attempt::CannotOpen;
+    if (!inMemory) checkpointer = std::make_unique<storage_detail::LogCheckpointer>(db, file);
+    return Attempt::Ok;
+  }
+
+  bool Prepare(std::string& why) {
+    const std::pair<Statement*, const char*> statements[] = {
+        {&put, "INSERT OR REPLACE INTO settings (key, type, value) VALUES (?1, ?2, ?3)"},
+        {&get, "SELECT type, value FROM settings WHERE key = ?1"},
+        {&remove, "DELETE FROM settings WHERE key = ?1"},
+        {&clear, "DELETE FROM settings"},
+    };
+    for (const auto& [s, sql] : statements) {
+      if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s->stmt, nullptr) != SQLITE_OK) {
+        why = Error();
+        return false;
+      }
+    }
+    return true;
+  }
+
+  void Run(sqlite3_stmt* stmt, std::string_view key, const char* what) {
+    const int code = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    if (code == SQLITE_DONE) {
+      failedWrites = 0;
+      return;
+    }
+    if (failedWrites++ == 0) {
+      Log::Error("settings: " + std::string(what) + " of '" + std::string(key) + "' in " +
+                 (path.empty() ? std::string("memory") : "'" + path + "'") + " failed: " + Error());
+    }
+  }
+
+  // Steps the read of `key`; answers the row's type, or -1 when there is no usable row. The caller
+  // reads the value column, then resets.
+  int Find(std::string_view key) const {
+    BindKey(get.stmt, key);
+    if (sqlite3_step(get.stmt) != SQLITE_ROW) return -1;
+    const int type = sqlite3_column_int(get.stmt, 0);
+    if (type != kTypeInt && type != kTypeFloat) {
+      if (!reportedBadRow) {
+        reportedBadRow = true;
+        Log::Error("settings: key '" + std::string(key) + "' has an unknown value type " + std::to_string(type) +
+                   "; such keys read as 0");
+      }
+      return -1;
+    }
+    return type;
+  }
+};
+
+const char* StoreOpenStatusName(StoreOpenStatus status) {
+  switch (status) {
+    case StoreOpenStatus::Opened:
+      return "opened";
+    case StoreOpenStatus::Created:
+      return "created";
+    case StoreOpenStatus::Recovered:
+      return "recovered";
+    case StoreOpenStatus::Failed:
+      return "failed";
+  }
+  return "?";
+}
+
+SettingsStore::SettingsStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+SettingsStore::~SettingsStore() = default;
+
+std::unique_ptr<SettingsStore> SettingsStore::OpenInMemory() {
+  auto impl = std::make_unique<Impl>();
+  std::string why;
+  if (impl->Connect("", true, why) != Attempt::Ok) {
+    // Only out-of-memory gets here; a store that reads 0 everywhere is the safe answer.
+    Log::Error("settings: cannot make an in-memory store: " + why);
+  }
+  return std::unique_ptr<SettingsStore>(new SettingsStore(std::move(impl)));
+}
+
+StoreOpenResult SettingsStore::Open(const std::string& path) {
+  StoreOpenResult result;
+  auto fail = [&](const std::string& message) {
+    result.store = OpenInMemory();
+    result.status = StoreOpenStatus::Failed;
+    result.message = message + "; progress will not be kept this run";
+    Log::Error(result.message);
+    return std::move(result);
+  };
+
+  std::string why;
+  if (!storage_detail::MakeParentFolders(path, why)) return fail("settings: " + why);
+  std::error_code ec;
+  // An empty file is what a crash between create and first write leaves: nothing to keep.
+  const bool existed = std::filesystem::exists(path, ec) && std::filesystem::file_size(path, ec) > 0 && !ec;
+
+  auto impl = std::make_unique<Impl>();
+  impl->path = path;
+  Attempt attempt = impl->Connect(path, false, why);
+  if (attempt == Attempt::CannotOpen) return fail("settings: cannot open '" + path + "': " + why);
+  if (attempt == Attempt::NotOurs) {
+    impl.reset();  // close the file before moving it
+    std::string error;
+    result.movedAside = storage_detail::SetAside(path, "corrupt", error);
+    if (result.movedAside.empty()) {
+      return fail("settings: '" + path + "' is not a usable settings database (" + why + ") and " + error);
+    }
+    Log::Error("settings: '" + path + "' is not a usable settings database (" + why + "); it was moved to '" +
+               result.movedAside + "' and progress starts afresh");
+    impl = std::make_unique<Impl>();
+    impl->path = path;
+    std::string again;
+    if (impl->Connect(path, false, again) != Attempt::Ok) {
+      return fail("settings: cannot start a fresh database at '" + path + "': " + again);
+    }
+    result.status = StoreOpenStatus::Recovered;
+    result.message =
+        "settings: '" + path + "' was damaged (" + why + "); kept at '" + result.movedAside + "', started afresh";
+  } else {
+    result.status = existed ? StoreOpenStatus::Opened : StoreOpenStatus::Created;
+    result.message = std::string("settings: ") + (existed ? "opened '" : "created '") + path + "'";
+  }
+  result.store = std::unique_ptr<SettingsStore>(new SettingsStore(std::move(impl)));
+  return result;
+}
+
+void SettingsStore::SetInt(std::string_view key, int value) {
+  if (!impl_->put.stmt) return;
+  sqlite3_stmt* s = impl_->put.stmt;
+  BindKey(s, key);
+  sqlite3_bind_int(s, 2, kTypeInt);
+  sqlite3_bind_int(s, 3, value);
+  impl_->Run(s, key, "write");
+}
+
+void SettingsStore::SetFloat(std::string_view key, float value) {
+  if (!impl_->put.stmt) return;
+  sqlite3_stmt* s = impl_->put.stmt;
+  BindKey(s, key);
+  sqlite3_bind_int(s, 2, kTypeFloat);
+  // SQLite has no NaN (it would store NULL anyway); NULL under a float key reads back as NaN.
+  if (std::isnan(value))
+    sqlite3_bind_null(s, 3);
+  else
+    sqlite3_bind_double(s, 3, static_cast<double>(value));
+  impl_->Run(s, key, "write");
+}
+
+int SettingsStore::GetInt(std::string_view key) const {
+  if (!impl_->get.stmt) return 0;
+  sqlite3_stmt* s = impl_->get.stmt;
+  const int type = impl_->Find(key);
+  const int value = type == kTypeInt ? sqlite3_column_int(s, 1) : 0;
+  sqlite3_reset(s);
+  return value;
+}
+
+float SettingsStore::GetFloat(std::string_view key) const {
+  if (!impl_->get.stmt) return 0.0f;
+  sqlite3_stmt* s = impl_->get.stmt;
+  float value = 0.0f;
+  if (impl_->Find(key) == kTypeFloat) {
+    value = sqlite3_column_type(s, 1) == SQLITE_NULL ? std::numeric_limits<float>::quiet_NaN()
+                                                     : static_cast<float>(sqlite3_column_double(s, 1));
+  }
+  sqlite3_reset(s);
+  return value;
+}
+
+bool SettingsStore::HasKey(std::string_view key) const {
+  if (!impl_->get.stmt) return false;
+  const bool found = impl_->Find(key) >= 0;
+  sqlite3_reset(impl_->get.stmt);
+  return found;
+}
+
+void SettingsStore::DeleteKey(std::string_view key) {
+  if (!impl_->remove.stmt) return;
+  BindKey(impl_->remove.stmt, key);
+  impl_->Run(impl_->remove.stmt, key, "delete");
+}
+
+void SettingsStore::DeleteAll() {
+  if (!impl_->clear.stmt) return;
+  impl_->Run(impl_->clear.stmt, "*", "delete");
+}
+
+const std::string& SettingsStore::path() const {
+  return impl_->path;
+}
+
+}  // namespace horde

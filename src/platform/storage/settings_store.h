@@ -1,0 +1,66 @@
+#pragma once
+// The settings database: ints and floats under string keys, one SQLite file (or memory) per store.
+// Every write is committed before it returns, so progress survives the game being killed. Types
+// are kept per key: reading a key as the other type gives 0, as does reading an absent key.
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace horde {
+
+class SettingsStore;
+
+enum class StoreOpenStatus {
+  Opened,     // an existing database was opened
+  Created,    // no database was there; a fresh one was made
+  Recovered,  // the file was not a usable database: it was moved aside and a fresh one made
+  Failed,     // no database could be made at that path; the store lives in memory only
+};
+
+const char* StoreOpenStatusName(StoreOpenStatus status);
+
+struct StoreOpenResult {
+  std::unique_ptr<SettingsStore> store;  // never null
+  StoreOpenStatus status = StoreOpenStatus::Failed;
+  std::string message;     // one line for the console, naming the file
+  std::string movedAside;  // where the unusable file went (Recovered, or ResetProgress)
+};
+
+class SettingsStore {
+ public:
+  // Opens (or creates, with its parent folders) the database at `path`. A file that is not a
+  // database of ours is moved to "<path>.corrupt-<timestamp>" and a fresh one is started.
+  static StoreOpenResult Open(const std::string& path);
+  static std::unique_ptr<SettingsStore> OpenInMemory();
+
+  ~SettingsStore();
+  SettingsStore(const SettingsStore&) = delete;
+  SettingsStore& operator=(const SettingsStore&) = delete;
+
+  void SetInt(std::string_view key, int value);
+  void SetFloat(std::string_view key, float value);
+  int GetInt(std::string_view key) const;
+  float GetFloat(std::string_view key) const;
+  bool HasKey(std::string_view key) const;
+  void DeleteKey(std::string_view key);
+  void DeleteAll();
+
+  // Empty for an in-memory store.
+  const std::string& path() const;
+
+  struct Impl;
+
+ private:
+  explicit SettingsStore(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+// Starts progress afresh: the file at `path` (if any) is kept aside as "<path>.reset-<timestamp>"
+// and a fresh database is opened in its place.
+StoreOpenResult ResetProgress(const std::string& path);
+
+// $XDG_DATA_HOME/horde/progress.db, or ~/.local/share/horde/progress.db when that is unset or not
+// an absolute path.
+std::string DefaultProgressPath();
+
+}  // namespace horde

@@ -1,0 +1,107 @@
+// The engine loading JSON scenes by build index and by name, keeping the running scene when a load
+// fails, and the data check over a whole assets folder.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "data_test_types.h"
+#include "platform/data/check_data.h"
+#include "platform/data/json_scene_source.h"
+#include "test_world.h"
+
+namespace horde::test {
+namespace {
+
+TEST(JsonScenes, EngineLoadsScenesByIndexAndByName) {
+  DataFixture f;
+  Probe::journal.clear();
+  JsonSceneSource source(FixturesDir() + "/game", f.db);
+  ASSERT_TRUE(source.Open(f.errors)) << f.Errors();
+  EXPECT_EQ(source.SceneCount(), 2);
+  EXPECT_EQ(source.NameOf(1), "arena");
+  EXPECT_EQ(source.IndexOf("main"), 0);
+  EXPECT_EQ(source.IndexOf("nowhere"), -1);
+
+  TestWorld world;
+  world.engine().SetSceneSource(&source);
+  std::string error;
+  ASSERT_TRUE(world.engine().LoadSceneNow(0, &error)) << error;
+  EXPECT_EQ(world.scene().name(), "main");
+  EXPECT_EQ(world.scene().buildIndex(), 0);
+  EXPECT_NE(world.scene().FindWithTag("Player"), nullptr);
+  EXPECT_EQ(Probe::journal.front(), "player:create target=Stage 1") << "the loaded scene went live";
+
+  world.engine().LoadScene("arena");
+  world.Frames(1);
+  EXPECT_EQ(world.scene().name(), "arena");
+  EXPECT_NE(world.scene().Find("Arena/Boss"), nullptr);
+  const size_t assets = f.db.size();
+  world.engine().LoadScene(0);
+  world.Frames(1);
+  EXPECT_EQ(world.scene().name(), "main") << "a scene loads again without duplicate ids";
+  EXPECT_EQ(f.db.size(), assets);
+}
+
+TEST(JsonScenes, AFailedLoadKeepsTheRunningSceneAndSaysEveryError) {
+  DataFixture f;
+  JsonSceneSource source(FixturesDir() + "/broken_game", f.db);
+  ASSERT_TRUE(source.Open(f.errors)) << f.Errors();
+  TestWorld world;
+  world.engine().SetSceneSource(&source);
+  ASSERT_TRUE(world.engine().LoadSceneNow(0));
+  Scene* running = &world.scene();
+  const size_t assets = f.db.size();
+
+  std::string error;
+  EXPECT_FALSE(world.engine().LoadSceneNow(1, &error));
+  EXPECT_EQ(&world.scene(), running);
+  EXPECT_NE(world.scene().Find("Ok"), nullptr);
+  EXPECT_EQ(f.db.size(), assets);
+  ASSERT_EQ(source.lastErrors().size(), 2u) << error;
+  EXPECT_EQ(error, source.lastErrors()[0].ToString() + "\n" + source.lastErrors()[1].ToString());
+  EXPECT_EQ(source.lastErrors()[0].where, "/objects/0/components/0/Speed");
+  EXPECT_EQ(source.lastErrors()[1].where, "/objects/0/components/0/Target");
+}
+
+TEST(JsonScenes, BuildListProblems) {
+  DataFixture f;
+  JsonSceneSource none(FixturesDir() + "/no_such_folder", f.db);
+  EXPECT_FALSE(none.Open(f.errors));
+  ASSERT_EQ(f.errors.size(), 1u);
+  EXPECT_EQ(f.errors[0].file, "build.json");
+  EXPECT_EQ(none.SceneCount(), 0);
+
+  f.errors.clear();
+  JsonSceneSource bad(FixturesDir() + "/bad_build", f.db);
+  EXPECT_FALSE(bad.Open(f.errors));
+  EXPECT_EQ(bad.SceneCount(), 0);
+  EXPECT_EQ(f.Errors(),
+            "build.json: /first: unknown key 'first' (expected scenes)\n"
+            "build.json: /scenes/1: expected a scene file path, got 7\n"
+            "build.json: /scenes/2: two scenes are named 'level' (a/level.scene.json and b/level.scene.json)");
+}
+
+TEST(CheckDataCommand, CleanDataPassesAndBrokenDataListsEveryError) {
+  RegisterDataTestTypes();
+  std::ostringstream good;
+  EXPECT_EQ(CheckData(FixturesDir() + "/game", good), 0) << good.str();
+  EXPECT_EQ(good.str().rfind("data OK: 2 scenes in build.json", 0), 0u) << good.str();
+
+  std::ostringstream out;
+  EXPECT_EQ(CheckData(FixturesDir() + "/broken_game", out), 1);
+  const std::string dir = FixturesDir() + "/broken_game";
+  EXPECT_EQ(
+      out.str(),
+      "scenes/broken.scene.json: /objects/0/components/0/Speed: expected a value >= 0, got -1\n"
+      "scenes/broken.scene.json: /objects/0/components/0/Target: missing object 'Nope': no object named 'Nope' "
+      "at the scene root\n"
+      "scenes/gone.scene.json: missing file (looked in " +
+          dir +
+          ")\n"
+          "templates/stray.template.json: /components/0/lable: unknown field 'lable' of Marker (its fields: label)\n"
+          "4 errors in the data under " +
+          dir + "\n");
+}
+
+}  // namespace
+}  // namespace horde::test
