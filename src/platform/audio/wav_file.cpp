@@ -8,15 +8,15 @@
 namespace horde {
 
 bool LoadWavFile(const std::string& path, std::vector<float>& out, int& sampleRate, std::string& error) {
-  SDL_AudioSpec spec;
+  SDL_AudioSpec wavFormat;
   Uint8* buffer = nullptr;
   Uint32 length = 0;
-  if (!SDL_LoadWAV(path.c_str(), &spec, &buffer, &length)) {
+  if (!SDL_LoadWAV(path.c_str(), &wavFormat, &buffer, &length)) {
     error = "cannot read WAV file '" + path + "': " + SDL_GetError();
     return false;
   }
   SDL_AudioCVT cvt;
-  if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 1, spec.freq) < 0) {
+  if (SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_F32SYS, 1, wavFormat.freq) < 0) {
     error = "cannot convert WAV file '" + path + "': " + SDL_GetError();
     SDL_FreeWAV(buffer);
     return false;
@@ -33,7 +33,7 @@ bool LoadWavFile(const std::string& path, std::vector<float>& out, int& sampleRa
   const int bytes = cvt.needed ? cvt.len_cvt : static_cast<int>(length);
   out.resize(static_cast<size_t>(bytes) / sizeof(float));
   std::memcpy(out.data(), work.data(), out.size() * sizeof(float));
-  sampleRate = spec.freq;
+  sampleRate = wavFormat.freq;
   return true;
 }
 
