@@ -9,6 +9,7 @@
 #include "platform/render/module.h"
 #include "platform/sdk/module.h"
 #include "platform/storage/module.h"
+#include "platform/tween/module.h"
 #include "platform/ui/module.h"
 
 namespace horde::app {
@@ -19,6 +20,7 @@ void RegisterAllTypes() {
   RegisterPhysicsTypes();
   RegisterNavigationTypes();
   RegisterAnimationTypes();
+  RegisterTweenTypes();
   RegisterUiTypes();
   RegisterAudioTypes();
   RegisterSdkTypes();

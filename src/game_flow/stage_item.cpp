@@ -1,6 +1,8 @@
 #include "game_flow/stage_item.h"
 
 #include "game_flow/single_stage_manager.h"
+#include "platform/tween/tween.h"
+#include "player/character_control.h"
 #include "player/reward_item_behavior.h"
 
 namespace horde {
@@ -28,7 +30,17 @@ void StageItem::TurnOffItem() {
 
 void StageItem::ItemGoToCharacter() {
   if (!Item) return;
-  CompletedAnim();
+  CharacterControl* player = CharacterControl::Instance;
+  if (!player || !player->CharacterMain) {
+    CompletedAnim();
+    return;
+  }
+  // The reward flies to where the player stands now, in game time; the tween runs on even though
+  // the stage hides the item objects meanwhile, and applies the reward when it lands.
+  Handle<StageItem> self(this);
+  Tween::Move(Item->transform(), player->CharacterMain->transform().position(), 0.5f).OnComplete([self] {
+    if (StageItem* item = self.Get()) item->CompletedAnim();
+  });
 }
 
 void StageItem::CompletedAnim() {
