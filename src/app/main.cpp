@@ -79,6 +79,8 @@ int main(int argc, char** argv) {
     opts.headless = true;
     opts.autoplay = true;
     if (!opts.levels && !opts.frames && !opts.seconds) opts.levels = 1;
+    // A bot that cannot finish (a level with no way through) still ends the run.
+    if (!opts.frames && !opts.seconds) opts.seconds = 900.0;
   }
   horde::Random::Seed(opts.seed);
 
