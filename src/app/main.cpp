@@ -10,6 +10,7 @@
 
 #include "app/autoplay.h"
 #include "app/modules.h"
+#include "app/nav_debug_draw.h"
 #include "app/options.h"
 #include "platform/audio/audio_engine.h"
 #include "platform/audio/audio_output.h"
@@ -104,6 +105,7 @@ int main(int argc, char** argv) {
   // Window (or offscreen picture) and renderer; none at all for a plain headless run.
   std::unique_ptr<horde::GameWindow> window;
   std::unique_ptr<horde::Renderer> renderer;
+  horde::app::NavDebugDraw navDebug;
   if (!opts.headless || wantScreenshot) {
     horde::WindowOptions wo;
     wo.width = opts.width;
@@ -115,6 +117,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     renderer = std::make_unique<horde::Renderer>(*window);
+    engine.AddSystem(&navDebug);
     engine.AddSystem(renderer.get());
   }
 
@@ -217,5 +220,6 @@ int main(int argc, char** argv) {
   if (bot) engine.RemoveSystem(bot.get());
   engine.RemoveSystem(&input);
   if (renderer) engine.RemoveSystem(renderer.get());
+  engine.RemoveSystem(&navDebug);
   return 0;
 }
