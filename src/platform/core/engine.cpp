@@ -151,7 +151,9 @@ void Engine::AdvanceClock(double realDt, int& fixedSteps) {
   if (clock_.timeScale <= 0.0f) return;
   clock_.fixedAccumulator += dt * clock_.timeScale;
   const double step = clock_.fixedDeltaTime;
-  const double n = std::floor((clock_.fixedAccumulator + 1e-9) / step);
+  // The step is a float and the frame time a double: count a step that is short by a hair, or a
+  // 60 fps frame would sometimes run no physics at all.
+  const double n = std::floor(clock_.fixedAccumulator / step + 1e-3);
   fixedSteps = static_cast<int>(n);
   clock_.fixedAccumulator -= n * step;
   if (fixedSteps > clock_.maxFixedStepsPerFrame) {

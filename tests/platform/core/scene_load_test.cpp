@@ -188,3 +188,37 @@ TEST(FrameSystemTest, SystemMadeDuringAPhaseJoinsWithoutBreakingTheWalk) {
 
 }  // namespace
 }  // namespace horde
+
+namespace horde {
+namespace {
+
+struct StepCounter : FrameSystem {
+  explicit StepCounter(Scene&) {}
+  std::vector<int> perFrame;
+  int current = 0;
+  void FixedStep(Scene&, float) override { ++current; }
+  void Render(Scene&) override {
+    perFrame.push_back(current);
+    current = 0;
+  }
+};
+
+TEST(FixedStepTest, SixtyFramesASecondRunOnePhysicsStepEveryFrame) {
+  test::TestWorld world;
+  world.Start([](Scene& s) { s.System<StepCounter>(); });
+  world.Frames(120);
+  const auto& steps = world.scene().FindSystem<StepCounter>()->perFrame;
+  ASSERT_EQ(steps.size(), 120u);
+  for (size_t i = 0; i < steps.size(); ++i) ASSERT_EQ(steps[i], 1) << "frame " << i;
+  Time::SetTimeScale(0.0f);
+  world.Frames(5);
+  for (size_t i = 120; i < steps.size(); ++i) EXPECT_EQ(steps[i], 0) << "no steps at time scale 0";
+  Time::SetTimeScale(0.5f);
+  world.Frames(4);
+  int total = 0;
+  for (size_t i = 125; i < steps.size(); ++i) total += steps[i];
+  EXPECT_EQ(total, 2) << "half speed: a step every other frame";
+}
+
+}  // namespace
+}  // namespace horde

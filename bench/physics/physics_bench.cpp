@@ -1,0 +1,288 @@
+// Physics costs: the aim ray, one step of the walking stage, one step of 20 falling ragdolls, and
+// the same walking stage on the bare simulation library, so the engine layer's own share of a
+// step shows as a ratio. Animation and projectile respawns happen outside the timed region.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/physics/character_joint.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
+#include "raw_stage.h"
+#include "platform/physics/world_impl.h"  // the step split below
+#include "stage.h"
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
+namespace {
+std::atomic<long long> gAllocations{0};
+}
+
+void* operator new(std::size_t n) {
+  ++gAllocations;
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace horde::bench {
+namespace {
+
+void IgnoreGamePairs() {
+  constexpr int pairs[][2] = {{10, 10}, {15, 15}, {15, 9}, {15, 10}, {15, 22}, {15, 23}};
+  for (const auto& p : pairs) Physics::IgnoreLayerCollision(p[0], p[1]);
+}
+
+Collider* AddCollider(GameObject* g, const PartDef& p) {
+  switch (p.shape) {
+    case PartShape::Box: {
+      auto* c = g->AddComponent<BoxCollider>();
+      c->size = p.size;
+      c->center = p.center;
+      return c;
+    }
+    case PartShape::Sphere: {
+      auto* c = g->AddComponent<SphereCollider>();
+      c->radius = p.size.x;
+      c->center = p.center;
+      return c;
+    }
+    case PartShape::Capsule: {
+      auto* c = g->AddComponent<CapsuleCollider>();
+      c->radius = p.size.x;
+      c->height = p.size.y;
+      c->center = p.center;
+      return c;
+    }
+  }
+  return nullptr;
+}
+
+// The stage on the engine layer: scene objects, components and the scene's physics world.
+struct EngineStage {
+  std::unique_ptr<Engine> engine;
+  Scene* scene = nullptr;
+  PhysicsWorld* world = nullptr;
+  std::vector<GameObject*> roots;
+  std::vector<std::vector<GameObject*>> parts;  // per enemy
+  std::vector<GameObject*> shots;
+  std::vector<Vec3> shotDirs;
+  Lcg rng;
+  float t = 0;
+
+  explicit EngineStage(bool withShots, bool dynamic = false, int enemies = kEnemies) {
+    Log::SetConsoleEnabled(false);
+    engine = std::make_unique<Engine>();
+    Physics::ResetLayerCollisions();
+    IgnoreGamePairs();
+    scene = &engine->StartScene("bench", [&](Scene& s) {
+      GameObject* ground = s.CreateObject("Ground");
+      ground->transform().SetPosition({0, -0.5f, 10});
+      ground->AddComponent<BoxCollider>()->size = {40, 1, 60};
+      GameObject* bounds = s.CreateObject("Bounds");
+      bounds->SetLayer(6);
+      bounds->transform().SetPosition({0, 4, 12});
+      auto* b = bounds->AddComponent<BoxCollider>();
+      b->size = {20, 10, 30};
+      b->isTrigger = true;
+      for (int e = 0; e < enemies; ++e) {
+        GameObject* root = s.CreateObject("Zombie" + std::to_string(e));
+        root->transform().SetPosition(EnemyStart(e) + (dynamic ? Vec3(0, 0.3f + 0.1f * static_cast<float>(e % 3), 0) : Vec3(0)));
+        roots.push_back(root);
+        std::vector<GameObject*> own;
+        for (const PartDef& p : Parts()) {
+          GameObject* parent = p.parent < 0 ? root : own[static_cast<size_t>(p.parent)];
+          GameObject* g = s.CreateObject(p.name, parent);
+          g->SetLayer(EnemyLayer(e));
+          g->transform().SetLocalPosition(p.local);
+          AddCollider(g, p);
+          auto* rb = g->AddComponent<Rigidbody>();
+          rb->mass = 3;
+          rb->isKinematic = !dynamic;
+          if (p.parent >= 0) {
+            auto* j = g->AddComponent<CharacterJoint>();
+            j->connectedBody = own[static_cast<size_t>(p.parent)]->GetComponent<Rigidbody>();
+          }
+          own.push_back(g);
+        }
+        parts.push_back(own);
+      }
+      if (withShots)
+        for (int i = 0; i < kShots; ++i) {
+          GameObject* g = s.CreateObject("Shot");
+          g->SetLayer(15);
+          g->AddComponent<SphereCollider>()->radius = kShotRadius;
+          auto* rb = g->AddComponent<Rigidbody>();
+          rb->mass = 0.02f;
+          rb->useGravity = false;
+          rb->continuous = true;
+          shots.push_back(g);
+          shotDirs.push_back(ShotDirection(rng));
+          Launch(i, 20.0f * rng.Next());
+        }
+    });
+    world = &scene->System<PhysicsWorld>();
+    world->SyncTransforms();
+  }
+
+  void Launch(int i, float along) {
+    GameObject* g = shots[static_cast<size_t>(i)];
+    g->transform().SetPosition(kMuzzle + shotDirs[static_cast<size_t>(i)] * along);
+    g->GetComponent<Rigidbody>()->SetVelocity(shotDirs[static_cast<size_t>(i)] * kShotSpeed);
+  }
+
+  // What the animators and the weapon do between steps.
+  void Animate() {
+    t += kDt;
+    for (int e = 0; e < static_cast<int>(roots.size()); ++e) {
+      roots[static_cast<size_t>(e)]->transform().SetLocalPosition(EnemyAt(e, t));
+      const auto& own = parts[static_cast<size_t>(e)];
+      for (size_t k = 0; k < own.size(); ++k) {
+        const PartDef& p = Parts()[k];
+        if (p.swing != 0) own[k]->transform().SetLocalEulerAngles({SwingAt(p, e, t), 0, 0});
+      }
+    }
+    for (int i = 0; i < static_cast<int>(shots.size()); ++i) {
+      Rigidbody* rb = shots[static_cast<size_t>(i)]->GetComponent<Rigidbody>();
+      const Vec3 p = shots[static_cast<size_t>(i)]->transform().position();
+      if (glm::length(rb->velocity()) < 1.0f || p.z > 26.0f || p.y < -1.0f) Launch(i, 2.0f * rng.Next());
+    }
+  }
+
+  ~EngineStage() {
+    engine.reset();
+    Physics::ResetLayerCollisions();
+  }
+};
+
+void BM_AimRay(benchmark::State& state) {
+  EngineStage stage(false);
+  stage.Animate();
+  stage.world->SyncTransforms();
+  Lcg rng;
+  int hits = 0;
+  for (auto _ : state) {
+    const Vec3 dir = glm::normalize(Vec3(-0.25f + 0.5f * rng.Next(), -0.05f + 0.1f * rng.Next(), 1.0f));
+    RaycastHit hit;
+    hits += stage.world->Raycast({0, 1.5f, 0}, dir, 13.0f, (1 << 17) | (1 << 24), hit) ? 1 : 0;
+    benchmark::DoNotOptimize(hit);
+  }
+  state.counters["hit_rate"] = benchmark::Counter(static_cast<double>(hits) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_AimRay);
+
+// The first query of a frame also brings every moved transform into the simulation.
+void BM_AimRayAfterAnimation(benchmark::State& state) {
+  EngineStage stage(false);
+  for (auto _ : state) {
+    state.PauseTiming();
+    stage.Animate();
+    state.ResumeTiming();
+    stage.world->SyncTransforms();
+    RaycastHit hit;
+    benchmark::DoNotOptimize(stage.world->Raycast({0, 1.5f, 0}, {0, 0, 1}, 13.0f, (1 << 17) | (1 << 24), hit));
+  }
+}
+BENCHMARK(BM_AimRayAfterAnimation)->Unit(benchmark::kMicrosecond);
+
+void BM_WalkingStageStep(benchmark::State& state) {
+  EngineStage stage(true);
+  for (int i = 0; i < 30; ++i) {  // warm the pools and pair caches
+    stage.Animate();
+    stage.world->FixedStep(*stage.scene, kDt);
+  }
+  long long allocations = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    stage.Animate();
+    const long long before = gAllocations.load();
+    state.ResumeTiming();
+    stage.world->FixedStep(*stage.scene, kDt);
+    state.PauseTiming();
+    allocations += gAllocations.load() - before;
+    state.ResumeTiming();
+  }
+  state.counters["allocs_per_step"] = benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+  state.counters["touching_pairs"] = benchmark::Counter(static_cast<double>(stage.world->touchingPairCount()));
+}
+BENCHMARK(BM_WalkingStageStep)->Unit(benchmark::kMicrosecond);
+
+// The same step with only the library's share timed: the sweeps and stepSimulation (which runs
+// the engine's contact gathering and trigger answers from its callbacks). The rest of the step,
+// the engine layer's own bookkeeping, runs untimed; the difference from BM_WalkingStageStep is
+// that bookkeeping's cost.
+void BM_WalkingStageLibraryShare(benchmark::State& state) {
+  EngineStage stage(true);
+  for (int i = 0; i < 30; ++i) {
+    stage.Animate();
+    stage.world->FixedStep(*stage.scene, kDt);
+  }
+  PhysicsWorld::Impl& w = stage.world->impl();
+  for (auto _ : state) {
+    state.PauseTiming();
+    stage.Animate();
+    w.CheckFieldChanges();
+    w.Flush();
+    w.SyncPoses();
+    if (w.structureDirty) w.Flush();
+    w.touches.clear();
+    state.ResumeTiming();
+    w.Sweep(kDt);
+    w.SetStepping(true);
+    w.world.stepSimulation(kDt, 0);
+    w.SetStepping(false);
+    state.PauseTiming();
+    w.WriteBack();
+    w.Diff();
+    w.Deliver();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_WalkingStageLibraryShare)->Unit(benchmark::kMicrosecond);
+
+// A hand-written integration on the library alone: library sweeps, library trigger tests.
+void BM_WalkingStageBareLibrary(benchmark::State& state) {
+  RawStage stage;
+  for (int i = 0; i < 30; ++i) {
+    stage.Animate();
+    stage.Step();
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    stage.Animate();
+    state.ResumeTiming();
+    stage.Step();
+  }
+}
+BENCHMARK(BM_WalkingStageBareLibrary)->Unit(benchmark::kMicrosecond);
+
+void BM_TwentyRagdollsFalling(benchmark::State& state) {
+  std::unique_ptr<EngineStage> stage;
+  int steps = 0;
+  for (auto _ : state) {
+    if (steps % 90 == 0) {
+      state.PauseTiming();
+      stage.reset();
+      stage = std::make_unique<EngineStage>(false, true, 20);
+      state.ResumeTiming();
+    }
+    stage->world->FixedStep(*stage->scene, kDt);
+    ++steps;
+  }
+}
+BENCHMARK(BM_TwentyRagdollsFalling)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace horde::bench
+
+BENCHMARK_MAIN();

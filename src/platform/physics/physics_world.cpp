@@ -1,0 +1,36 @@
+#include "platform/physics/physics_world.h"
+
+#include "platform/core/time.h"
+#include "platform/physics/character_joint.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/physics/world_impl.h"
+
+namespace horde {
+
+PhysicsWorld::PhysicsWorld(Scene& scene) : impl_(std::make_unique<Impl>(scene)) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::FixedStep(Scene&, float fixedDt) { impl_->Step(fixedDt); }
+
+void PhysicsWorld::SyncTransforms() {
+  Impl& w = *impl_;
+  w.CheckFieldChanges();
+  w.Flush();
+  w.SyncPoses();
+  w.syncedFrame = Time::frameCount();
+  if (w.structureDirty) w.Flush();
+}
+
+size_t PhysicsWorld::bodyCount() const { return impl_->bodies.size(); }
+size_t PhysicsWorld::colliderCount() const { return impl_->colliders.size(); }
+size_t PhysicsWorld::touchingPairCount() const { return impl_->pairs.size(); }
+
+void PhysicsWorld::AddCollider(Collider& c) { impl_->AddCollider(c.State()); }
+void PhysicsWorld::RemoveCollider(Collider& c) { impl_->RemoveCollider(c.State()); }
+void PhysicsWorld::AddBody(Rigidbody& b) { impl_->AddBody(b.State()); }
+void PhysicsWorld::RemoveBody(Rigidbody& b) { impl_->RemoveBody(b.State()); }
+void PhysicsWorld::AddJoint(CharacterJoint& j) { impl_->AddJoint(j.State()); }
+void PhysicsWorld::RemoveJoint(CharacterJoint& j) { impl_->RemoveJoint(j.State()); }
+
+}  // namespace horde

@@ -1,0 +1,332 @@
+#pragma once
+// Private to the physics module: the simulation library's objects behind PhysicsWorld and the
+// state each physics component keeps. Never include this from a public header.
+//
+// How components map onto simulation objects:
+// - A Rigidbody is one btRigidBody. Its solid (non-trigger) colliders are its shape: the one
+//   collider's own shape when it has one (the body's frame is then the shape's centre), or a
+//   compound of all of them in the body object's frame.
+// - Every other collider is a standalone btCollisionObject: static colliders, triggers (also
+//   those that move with a body, which follow their object each step) and character controllers.
+// Each simulation object's user pointer is an ObjectTag; shapes inside a compound are found by
+// child index, so every contact and query hit resolves to one Collider.
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/pose.h"
+
+namespace horde {
+class Rigidbody;
+class CharacterJoint;
+}  // namespace horde
+
+namespace horde::physics_detail {
+
+struct BodyState;
+struct ColliderState;
+struct JointState;
+
+inline btVector3 ToBt(const Vec3& v) { return {v.x, v.y, v.z}; }
+inline Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion ToBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
+inline Quat FromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+inline btTransform ToBt(const Vec3& p, const Quat& r) { return btTransform(ToBt(r), ToBt(p)); }
+inline btTransform ToBt(const Pose& p) { return ToBt(p.position, p.rotation); }
+
+// Contacts closer than this count as touching (the library keeps points a little apart too).
+constexpr float kContactSlop = 0.01f;
+
+// ---- shapes (shapes.cpp) ----
+btConvexInternalShape* NewShape(const ColliderDims& dims);
+// Rebuilds the shape in place with new dimensions (same kind), keeping its address and user
+// pointer, so compounds and cached pair algorithms that hold it stay valid.
+void Reshape(btConvexInternalShape* shape, const ColliderDims& dims);
+void DeleteShape(btConvexInternalShape* shape, ColliderShape kind);
+// From the collider object's frame to the shape's frame: the centre and the capsule's axis.
+btTransform ShapeOffset(const ColliderDims& dims);
+ColliderDims ControllerDims(const Vec3& center, float radius, float height, const Vec3& lossyScale);
+
+// What a simulation object stands for, and what the broadphase pair filter needs to know.
+struct ObjectTag {
+  BodyState* body = nullptr;          // a rigid body's own object
+  ColliderState* collider = nullptr;  // a standalone collider
+  bool trigger = false;
+  bool hasRigidbody = false;  // a rigid body, or a trigger moving with one: counts for contacts
+  bool moving = false;        // has a rigid body or is a character controller: counts for triggers
+  bool solid = true;          // false for a body without solid colliders
+  bool kinematic = false;     // a body the simulation does not move
+  uint32_t ragdoll = 0;       // bodies linked by joints share it
+  const BodyState* sameBody = nullptr;  // colliders of one body never touch each other
+};
+
+enum class Placement { None, Solid, Standalone };
+
+struct ColliderState {
+  explicit ColliderState(Collider& c) : owner(&c) {}
+  ~ColliderState();
+  ColliderState(const ColliderState&) = delete;
+  ColliderState& operator=(const ColliderState&) = delete;
+
+  Collider* owner;
+  PhysicsWorld::Impl* world = nullptr;  // set while registered (enabled in a live scene)
+  PhysicsWorld::Impl* idWorld = nullptr;  // the world that gave `id`
+  uint32_t id = 0;  // registration order in idWorld: fixes the order of events
+  bool listed = false;
+  bool dirty = false;  // placement resolved again at the next flush
+  size_t listIndex = 0;
+
+  btConvexInternalShape* shape = nullptr;
+  ColliderDims dims;  // applied
+  int layer = 0;      // applied
+  bool trigger = false;
+  bool controller = false;
+
+  Placement placed = Placement::None;
+  BodyState* body = nullptr;  // the body it moves with
+  int child = -1;             // index in the body's compound, when solid
+  btCollisionObject* object = nullptr;  // standalone
+  bool inWorld = false;
+  bool needsAdd = false;
+  ObjectTag tag;
+  Pose pose;  // standalone: last pose applied
+};
+
+struct BodyState {
+  explicit BodyState(Rigidbody& b) : owner(&b) {}
+  ~BodyState();
+  BodyState(const BodyState&) = delete;
+  BodyState& operator=(const BodyState&) = delete;
+
+  Rigidbody* owner;
+  PhysicsWorld::Impl* world = nullptr;
+  uint32_t id = 0;
+  bool listed = false;
+  size_t listIndex = 0;
+
+  btRigidBody* rb = nullptr;
+  btCompoundShape* compound = nullptr;
+  btSphereShape* sweepSphere = nullptr;  // sweeps of a compound continuous body
+  std::vector<ColliderState*> solids;     // compound children, in order
+  std::vector<ColliderState*> followers;  // triggers moving with the body
+  std::vector<JointState*> joints;        // joints whose constraint holds this body
+  btTransform offset = btTransform::getIdentity();  // object frame -> simulation body frame
+  bool single = false;
+  bool inWorld = false;
+  bool rebuild = false;
+
+  // Applied field values.
+  float mass = 0, drag = 0, angularDrag = 0;
+  bool kinematic = false, gravity = false, continuous = false;
+  int layer = 0;
+  unsigned group = 0, mask = 0;
+
+  Pose pose;  // the object's pose as the simulation last saw or wrote it
+  Vec3 velocity{0, 0, 0};  // continuous bodies; others: the value to apply when added
+  Vec3 angular{0, 0, 0};
+  Vec3 pendingAccel{0, 0, 0};  // continuous bodies: forces of this step
+  int depth = 0;
+  uint32_t ragdoll = 0;  // the lowest id among the bodies joined to it, directly or not
+  ObjectTag tag;
+
+  bool swept() const { return continuous && !kinematic; }
+  bool dynamic() const { return !continuous && !kinematic; }
+};
+
+struct JointState {
+  explicit JointState(CharacterJoint& j) : owner(&j) {}
+  ~JointState();
+  JointState(const JointState&) = delete;
+  JointState& operator=(const JointState&) = delete;
+  void DropConstraint();
+
+  CharacterJoint* owner;
+  PhysicsWorld::Impl* world = nullptr;
+  bool listed = false;
+  bool dirty = false;
+  size_t listIndex = 0;
+  btGeneric6DofSpring2Constraint* constraint = nullptr;
+  BodyState* a = nullptr;  // the joint's own body
+  BodyState* b = nullptr;  // the connected body, null for a world anchor
+  bool inWorld = false;
+  bool anchored = false;  // frameInB recorded at the first connection
+  Pose frameInB;          // the joint frame in B's object frame (or in the world)
+  bool reportedNoBody = false;
+};
+
+// A pair of touching colliders in one step; `a` has the lower id.
+struct Touch {
+  uint64_t key = 0;
+  ColliderState* a = nullptr;
+  ColliderState* b = nullptr;
+  btVector3 point;
+  btVector3 normalOnA;  // from b toward a
+  float separation = 0;
+  int priority = 0;  // sweep hits win over the step's own contact points
+  bool trigger = false;
+};
+
+struct Pair {
+  uint64_t key = 0;
+  ColliderState* a = nullptr;
+  ColliderState* b = nullptr;
+  bool trigger = false;
+};
+
+enum class EventKind { CollisionEnter, TriggerEnter, TriggerExit };
+
+struct Event {
+  EventKind kind = EventKind::CollisionEnter;
+  Collider* a = nullptr;
+  Collider* b = nullptr;
+  Vec3 point{0, 0, 0};
+  Vec3 normalOnA{0, 1, 0};
+  float separation = 0;
+  Vec3 velocityA{0, 0, 0};
+  Vec3 velocityB{0, 0, 0};
+};
+
+class PairFilter : public btOverlapFilterCallback {
+ public:
+  explicit PairFilter(PhysicsWorld::Impl& w) : world_(w) {}
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+
+ private:
+  PhysicsWorld::Impl& world_;
+};
+
+// Layer matrix storage shared by every world (physics.cpp).
+unsigned LayerRow(int layer);
+bool LayersCollide(int a, int b);
+unsigned LayerMatrixVersion();
+
+inline uint64_t PairKey(uint32_t a, uint32_t b) {
+  return a < b ? (uint64_t(a) << 32) | b : (uint64_t(b) << 32) | a;
+}
+
+}  // namespace horde::physics_detail
+
+namespace horde {
+
+struct PhysicsWorld::Impl {
+  explicit Impl(Scene& s);
+  ~Impl();
+
+  Scene& scene;
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  physics_detail::PairFilter filter{*this};
+
+  std::vector<physics_detail::ColliderState*> colliders;  // registered
+  std::vector<physics_detail::BodyState*> bodies;
+  std::vector<physics_detail::JointState*> joints;
+  std::vector<physics_detail::ColliderState*> known;  // by id - 1; null once gone
+  std::vector<physics_detail::BodyState*> writeOrder;  // moving bodies, parents first
+  bool writeOrderDirty = true;
+  bool structureDirty = false;
+  bool ragdollsDirty = false;
+  uint32_t nextBodyId = 1;
+  unsigned matrixVersion = ~0u;
+  Vec3 gravity{0, 0, 0};
+  long long syncedFrame = -1;
+
+  std::vector<uint64_t> ignored;  // sorted pair keys
+  std::vector<physics_detail::Touch> touches;
+  std::vector<physics_detail::Pair> pairs, nextPairs;  // sorted by key
+  std::vector<physics_detail::Event> events;
+  std::vector<Collider*> scratchColliders;
+  std::vector<physics_detail::ColliderState*> scratchStates;
+  std::vector<size_t> scratchParents;
+
+  btSphereShape querySphere{1.0f};
+  btCollisionObject queryObject;
+
+  // ---- registration (world_structure.cpp) ----
+  void AddCollider(physics_detail::ColliderState& c);
+  void RemoveCollider(physics_detail::ColliderState& c);
+  void AddBody(physics_detail::BodyState& b);
+  void RemoveBody(physics_detail::BodyState& b);
+  void AddJoint(physics_detail::JointState& j);
+  void RemoveJoint(physics_detail::JointState& j);
+
+  // ---- bookkeeping (world_structure.cpp) ----
+  uint32_t IdOf(physics_detail::ColliderState& c);
+  void Flush();
+  void CheckFieldChanges();
+  void Resolve(physics_detail::ColliderState& c);
+  void Unplace(physics_detail::ColliderState& c);
+  void RebuildBody(physics_detail::BodyState& b);
+  void DetachBody(physics_detail::BodyState& b);
+  void AttachBody(physics_detail::BodyState& b);
+  void AddStandalone(physics_detail::ColliderState& c);
+  void RemoveStandalone(physics_detail::ColliderState& c);
+  void UpdateStandaloneTag(physics_detail::ColliderState& c);
+  void TryConnect(physics_detail::JointState& j);
+  physics_detail::BodyState* FindBody(GameObject& from) const;
+  void GroupRagdolls();
+  void ForgetPairs(uint32_t id);
+  void ForgetPair(uint64_t key);
+  bool IsIgnored(uint32_t a, uint32_t b) const;
+
+  // ---- poses (world_sync.cpp) ----
+  void SyncPoses();
+  void SyncBody(physics_detail::BodyState& b);
+  void SyncStandalone(physics_detail::ColliderState& c);
+  btTransform StandaloneTransform(const physics_detail::ColliderState& c, const physics_detail::Pose& p) const;
+  void WriteBack();
+  // Flushes, then syncs once per frame (or when asked) before a query.
+  void PrepareQuery();
+
+  // ---- trigger pairs (trigger_overlap.cpp) ----
+  void InstallNearCallback();
+  void SetStepping(bool on);
+  bool TriggerShortcut(btBroadphasePair& pair);
+
+  // ---- the step (world_step.cpp) ----
+  void Step(float dt);
+  void Sweep(float dt);
+  void Gather();
+  void AddTouch(physics_detail::ColliderState* c0, physics_detail::ColliderState* c1, const btVector3& point,
+                const btVector3& normalOn0, float separation, int priority);
+  bool Eligible(const physics_detail::ColliderState& a, const physics_detail::ColliderState& b) const;
+  void Diff();
+  void Deliver();
+  physics_detail::ColliderState* Leaf(const btCollisionObject* object, int childIndex) const;
+  // Calls f(collider, shape's world transform) for every collider of a simulation object.
+  template <class F>
+  void ForEachLeaf(const btCollisionObject* object, F&& f) const;
+  Vec3 VelocityOf(const physics_detail::ColliderState& c) const;
+};
+
+template <class F>
+void PhysicsWorld::Impl::ForEachLeaf(const btCollisionObject* object, F&& f) const {
+  const auto* t = static_cast<const physics_detail::ObjectTag*>(object->getUserPointer());
+  if (!t) return;
+  if (t->collider) {
+    f(*t->collider, object->getWorldTransform());
+    return;
+  }
+  if (!t->body) return;
+  const physics_detail::BodyState& b = *t->body;
+  if (b.single) {
+    if (!b.solids.empty()) f(*b.solids[0], object->getWorldTransform());
+    return;
+  }
+  for (size_t i = 0; i < b.solids.size(); ++i)
+    f(*b.solids[i], object->getWorldTransform() * b.compound->getChildTransform(static_cast<int>(i)));
+}
+
+namespace physics_detail {
+// A ray (radius 0) or a sphere cast from o along unit d against one collider whose shape sits at
+// `shapeWorld`; on a hit within maxT gives the distance and the world normal.
+bool CastCollider(const ColliderState& c, const btTransform& shapeWorld, const btVector3& o, const btVector3& d,
+                  float radius, float maxT, float& t, btVector3& normal);
+}  // namespace physics_detail
+
+}  // namespace horde

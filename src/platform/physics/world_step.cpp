@@ -1,0 +1,376 @@
+// One fixed step and its events. Contacts are collected from the step's contact manifolds (in the
+// library's tick callback, so no sub-step is missed) and from the sweeps of continuous bodies,
+// reduced to one touch per collider pair, compared with the pairs touching after the last step,
+// and delivered after the step in the order of the colliders' ids.
+#include <algorithm>
+
+#include "platform/core/game_object.h"
+#include "platform/physics/collision.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/physics/world_impl.h"
+
+namespace horde {
+
+using namespace physics_detail;
+
+namespace {
+
+void OnTick(btDynamicsWorld* world, btScalar) { static_cast<PhysicsWorld::Impl*>(world->getWorldUserInfo())->Gather(); }
+
+// The nearest solid hit of a continuous body's sweep that its layer may touch.
+struct SweepCallback : btCollisionWorld::ConvexResultCallback {
+  SweepCallback(const PhysicsWorld::Impl& w, const BodyState& s, const btVector3& from, const btVector3& m)
+      : world(w), self(s), selfCollider(*s.solids[0]), origin(from), motion(m) {
+    // A lone sphere (every projectile) is swept in closed form; other shapes by the library.
+    if (s.single && selfCollider.dims.shape == ColliderShape::Sphere) {
+      sphere = static_cast<const btSphereShape*>(selfCollider.shape)->getRadius();
+      length = m.length();
+      dir = m / length;
+      best = length;
+    }
+  }
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    if (!ConvexResultCallback::needsCollision(proxy)) return false;
+    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (o == self.rb) return false;
+    const auto* t = static_cast<const ObjectTag*>(o->getUserPointer());
+    if (!t || !t->solid || t->trigger || t->sameBody == &self) return false;
+    if (sphere <= 0) return true;
+    world.ForEachLeaf(o, [&](const ColliderState& c, const btTransform& shapeWorld) {
+      if (c.dims.collapsed || c.trigger) return;
+      if (!LayersCollide(selfCollider.layer, c.layer) || world.IsIgnored(selfCollider.id, c.id)) return;
+      float hitT = 0;
+      btVector3 n;
+      if (CastCollider(c, shapeWorld, origin, dir, sphere, best, hitT, n) && hitT < best) {
+        best = hitT;
+        hit = const_cast<ColliderState*>(&c);
+        normal = n;
+        point = origin + dir * hitT - n * sphere;
+      }
+    });
+    return false;
+  }
+
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
+    if (r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
+    ColliderState* c = world.Leaf(r.m_hitCollisionObject, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
+    if (!c || c->dims.collapsed || c->trigger) return m_closestHitFraction;
+    if (!LayersCollide(selfCollider.layer, c->layer) || world.IsIgnored(selfCollider.id, c->id)) return m_closestHitFraction;
+    btVector3 n = normalInWorld ? r.m_hitNormalLocal : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    if (n.fuzzyZero()) return m_closestHitFraction;
+    n.normalize();
+    if (n.dot(motion) >= 0) return m_closestHitFraction;  // sliding along or leaving a surface
+    m_closestHitFraction = r.m_hitFraction;
+    hit = c;
+    point = r.m_hitPointLocal;  // world space for convex sweeps
+    normal = n;
+    return r.m_hitFraction;
+  }
+
+  const PhysicsWorld::Impl& world;
+  const BodyState& self;
+  const ColliderState& selfCollider;
+  btVector3 origin;
+  btVector3 motion;
+  btVector3 dir{0, 0, 1};
+  float sphere = 0, length = 0;
+  mutable float best = 0;
+  mutable ColliderState* hit = nullptr;
+  mutable btVector3 point{0, 0, 0};
+  mutable btVector3 normal{0, 1, 0};
+};
+
+}  // namespace
+
+PhysicsWorld::Impl::Impl(Scene& s) : scene(s) {
+  world.setForceUpdateAllAabbs(false);
+  world.getPairCache()->setOverlapFilterCallback(&filter);
+  world.setInternalTickCallback(&OnTick, this);
+  InstallNearCallback();
+  queryObject.setCollisionShape(&querySphere);
+  gravity = Physics::gravity();
+  world.setGravity(ToBt(gravity));
+  touches.reserve(256);
+  pairs.reserve(256);
+  nextPairs.reserve(256);
+  events.reserve(64);
+}
+
+PhysicsWorld::Impl::~Impl() {
+  // Normally every component has left already (objects go before systems); let any that are
+  // left, such as those kept across a load, forget this world.
+  for (JointState* j : joints) {
+    if (j->inWorld) world.removeConstraint(j->constraint);
+    j->inWorld = false;
+    j->listed = false;
+    j->world = nullptr;
+  }
+  for (BodyState* b : bodies) {
+    if (b->inWorld) world.removeRigidBody(b->rb);
+    b->inWorld = false;
+    b->listed = false;
+    b->world = nullptr;
+    b->solids.clear();
+    b->followers.clear();
+  }
+  for (ColliderState* c : colliders) {
+    if (c->inWorld) world.removeCollisionObject(c->object);
+    c->inWorld = false;
+    c->listed = false;
+    c->world = nullptr;
+    c->placed = Placement::None;
+    c->body = nullptr;
+  }
+  for (ColliderState* c : known)
+    if (c) c->idWorld = nullptr;
+}
+
+void PhysicsWorld::Impl::Step(float dt) {
+  CheckFieldChanges();
+  Flush();
+  SyncPoses();
+  if (structureDirty) Flush();
+  touches.clear();
+  Sweep(dt);
+  SetStepping(true);
+  world.stepSimulation(dt, 0);
+  SetStepping(false);
+  WriteBack();
+  Diff();
+  Deliver();
+}
+
+void PhysicsWorld::Impl::Sweep(float dt) {
+  for (BodyState* b : bodies) {
+    if (!b->inWorld || !b->swept()) continue;
+    Vec3 v = b->velocity + b->pendingAccel * dt;
+    b->pendingAccel = Vec3(0.0f);
+    if (b->gravity) v += gravity * dt;
+    if (b->drag > 0) v *= 1.0f / (1.0f + b->drag * dt);
+    const btTransform from = b->rb->getWorldTransform();
+    const btVector3 motion = ToBt(v * dt);
+    btTransform to = from;
+    to.setOrigin(from.getOrigin() + motion);
+    if (!b->solids.empty() && motion.length2() > 1e-12f) {
+      const btConvexShape* shape = nullptr;
+      btTransform sweepFrom = from;
+      if (b->single) {
+        shape = b->solids[0]->shape;
+      } else {
+        // Several colliders sweep as their bounding sphere.
+        btVector3 centre;
+        btScalar radius = 0;
+        b->compound->getBoundingSphere(centre, radius);
+        if (!b->sweepSphere) b->sweepSphere = new btSphereShape(radius);
+        b->sweepSphere->setUnscaledRadius(std::max(radius, 1e-4f));
+        shape = b->sweepSphere;
+        sweepFrom.setOrigin(from * centre);
+      }
+      btTransform sweepTo = sweepFrom;
+      sweepTo.setOrigin(sweepFrom.getOrigin() + motion);
+      SweepCallback cb(*this, *b, sweepFrom.getOrigin(), motion);
+      cb.m_collisionFilterGroup = static_cast<int>(b->group);
+      cb.m_collisionFilterMask = static_cast<int>(b->mask);
+      world.convexSweepTest(shape, sweepFrom, sweepTo, cb, 0);
+      if (cb.hit) {
+        const float fraction = cb.sphere > 0 ? cb.best / cb.length : cb.m_closestHitFraction;
+        to.setOrigin(from.getOrigin() + motion * fraction);
+        if (Eligible(*b->solids[0], *cb.hit)) AddTouch(b->solids[0], cb.hit, cb.point, cb.normal, 0, 1);
+        const Vec3 n = FromBt(cb.normal);
+        const float vn = glm::dot(v, n);
+        if (vn < 0) {
+          // The part of the motion into the surface stops here; a dynamic target takes its momentum.
+          BodyState* target = cb.hit->body;
+          if (target && target->inWorld && target->dynamic()) {
+            target->rb->applyImpulse(ToBt(n * (vn * std::max(b->mass, 1e-4f))),
+                                     cb.point - target->rb->getCenterOfMassPosition());
+            target->rb->activate(true);
+          }
+          v -= n * vn;
+        }
+      }
+    }
+    b->rb->setWorldTransform(to);
+    b->velocity = v;
+  }
+}
+
+ColliderState* PhysicsWorld::Impl::Leaf(const btCollisionObject* object, int childIndex) const {
+  const auto* t = static_cast<const ObjectTag*>(object->getUserPointer());
+  if (!t) return nullptr;
+  if (t->collider) return t->collider;
+  if (!t->body) return nullptr;
+  const auto& solids = t->body->solids;
+  if (t->body->single) return solids.empty() ? nullptr : solids[0];
+  if (childIndex >= 0 && static_cast<size_t>(childIndex) < solids.size()) return solids[static_cast<size_t>(childIndex)];
+  return nullptr;
+}
+
+bool PhysicsWorld::Impl::Eligible(const ColliderState& a, const ColliderState& b) const {
+  if (a.dims.collapsed || b.dims.collapsed) return false;
+  if (a.body && a.body == b.body) return false;
+  if (!LayersCollide(a.layer, b.layer) || IsIgnored(a.id, b.id)) return false;
+  if (a.trigger || b.trigger) return a.body || a.controller || b.body || b.controller;
+  return a.body || b.body;
+}
+
+void PhysicsWorld::Impl::AddTouch(ColliderState* c0, ColliderState* c1, const btVector3& point, const btVector3& normalOn0,
+                                  float separation, int priority) {
+  Touch t;
+  const bool flip = c1->id < c0->id;
+  t.a = flip ? c1 : c0;
+  t.b = flip ? c0 : c1;
+  t.normalOnA = flip ? -normalOn0 : normalOn0;
+  t.key = PairKey(c0->id, c1->id);
+  t.point = point;
+  t.separation = separation;
+  t.priority = priority;
+  t.trigger = c0->trigger || c1->trigger;
+  touches.push_back(t);
+}
+
+void PhysicsWorld::Impl::Gather() {
+  const int manifolds = dispatcher.getNumManifolds();
+  for (int i = 0; i < manifolds; ++i) {
+    const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    const int n = m->getNumContacts();
+    if (n == 0) continue;
+    const btCollisionObject* o0 = m->getBody0();
+    const btCollisionObject* o1 = m->getBody1();
+    for (int k = 0; k < n; ++k) {
+      const btManifoldPoint& pt = m->getContactPoint(k);
+      if (pt.getDistance() > kContactSlop) continue;
+      ColliderState* c0 = Leaf(o0, pt.m_index0);
+      ColliderState* c1 = Leaf(o1, pt.m_index1);
+      if (!c0 || !c1 || !Eligible(*c0, *c1)) continue;
+      // The manifold's normal lies on body 1 and points toward body 0.
+      AddTouch(c0, c1, (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f, pt.m_normalWorldOnB,
+               pt.getDistance(), 0);
+    }
+  }
+}
+
+namespace {
+bool Asleep(const ColliderState& c) {
+  const btCollisionObject* o = c.placed == Placement::Solid ? (c.body ? c.body->rb : nullptr) : c.object;
+  return o && !o->isActive();
+}
+}  // namespace
+
+void PhysicsWorld::Impl::Diff() {
+  std::sort(touches.begin(), touches.end(), [](const Touch& x, const Touch& y) {
+    if (x.key != y.key) return x.key < y.key;
+    if (x.priority != y.priority) return x.priority > y.priority;
+    return x.separation < y.separation;
+  });
+  touches.erase(std::unique(touches.begin(), touches.end(), [](const Touch& x, const Touch& y) { return x.key == y.key; }),
+                touches.end());
+
+  events.clear();
+  nextPairs.clear();
+  size_t i = 0, j = 0;
+  auto begin = [&](const Touch& t) {
+    Event e;
+    e.kind = t.trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter;
+    e.a = t.a->owner;
+    e.b = t.b->owner;
+    e.point = FromBt(t.point);
+    e.normalOnA = FromBt(t.normalOnA);
+    e.separation = t.separation;
+    e.velocityA = VelocityOf(*t.a);
+    e.velocityB = VelocityOf(*t.b);
+    events.push_back(e);
+  };
+  while (i < touches.size() || j < pairs.size()) {
+    if (j >= pairs.size() || (i < touches.size() && touches[i].key < pairs[j].key)) {
+      begin(touches[i]);
+      nextPairs.push_back({touches[i].key, touches[i].a, touches[i].b, touches[i].trigger});
+      ++i;
+    } else if (i >= touches.size() || pairs[j].key < touches[i].key) {
+      const Pair& p = pairs[j];
+      if (Asleep(*p.a) && Asleep(*p.b)) {
+        nextPairs.push_back(p);  // neither side was simulated this step: still touching
+      } else if (p.trigger) {
+        Event e;
+        e.kind = EventKind::TriggerExit;
+        e.a = p.a->owner;
+        e.b = p.b->owner;
+        events.push_back(e);
+      }
+      ++j;
+    } else {
+      nextPairs.push_back(pairs[j]);
+      ++i;
+      ++j;
+    }
+  }
+  pairs.swap(nextPairs);
+}
+
+Vec3 PhysicsWorld::Impl::VelocityOf(const ColliderState& c) const {
+  const BodyState* b = c.body;
+  if (!b) return Vec3(0.0f);
+  if (b->inWorld && !b->swept()) return FromBt(b->rb->getLinearVelocity());
+  return b->velocity;
+}
+
+namespace {
+
+// Calls f on every component of the receiver's object, and of its body's object when that is
+// another one, while the receiver stays enabled and shown.
+template <class F>
+void DeliverTo(Collider& receiver, F&& f) {
+  GameObject* targets[2] = {&receiver.gameObject(), nullptr};
+  if (Rigidbody* body = receiver.attachedRigidbody(); body && &body->gameObject() != targets[0])
+    targets[1] = &body->gameObject();
+  for (GameObject* g : targets) {
+    if (!g) continue;
+    for (size_t i = 0; i < g->componentCount(); ++i) {
+      const ColliderState* s = receiver.StateIfAny();
+      if (!s->listed || g->IsPendingDestroy() || !g->activeInHierarchy()) return;
+      Component* c = g->component(i);
+      if (!c->IsPendingDestroy()) f(*c);
+    }
+  }
+}
+
+void DeliverCollision(Collider& receiver, Collider& other, const Event& e, bool sideA) {
+  Collision col;
+  col.collider = &other;
+  col.gameObject = &other.gameObject();
+  col.rigidbody = other.attachedRigidbody();
+  col.relativeVelocity = sideA ? e.velocityA - e.velocityB : e.velocityB - e.velocityA;
+  col.contact.point = e.point;
+  col.contact.normal = sideA ? e.normalOnA : -e.normalOnA;
+  col.contact.separation = e.separation;
+  col.contact.thisCollider = &receiver;
+  col.contact.otherCollider = &other;
+  DeliverTo(receiver, [&](Component& c) { c.OnCollisionEnter(col); });
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::Deliver() {
+  for (size_t i = 0; i < events.size(); ++i) {
+    const Event e = events[i];
+    switch (e.kind) {
+      case EventKind::CollisionEnter:
+        DeliverCollision(*e.a, *e.b, e, true);
+        DeliverCollision(*e.b, *e.a, e, false);
+        break;
+      case EventKind::TriggerEnter:
+        DeliverTo(*e.a, [&](Component& c) { c.OnTriggerEnter(*e.b); });
+        DeliverTo(*e.b, [&](Component& c) { c.OnTriggerEnter(*e.a); });
+        break;
+      case EventKind::TriggerExit:
+        DeliverTo(*e.a, [&](Component& c) { c.OnTriggerExit(*e.b); });
+        DeliverTo(*e.b, [&](Component& c) { c.OnTriggerExit(*e.a); });
+        break;
+    }
+  }
+  events.clear();
+}
+
+}  // namespace horde

@@ -1,0 +1,637 @@
+// Registration and structure: which colliders make up which body, which objects are in the
+// simulation, and which joints hold. Hooks only record what changed; Flush() applies it before the
+// next step or query, so a frame that shows a whole ragdoll rebuilds each body once.
+#include <algorithm>
+
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/physics/character_joint.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/physics/world_impl.h"
+
+namespace horde {
+
+using namespace physics_detail;
+
+namespace {
+
+template <class T>
+void Erase(std::vector<T*>& v, T* item) {
+  auto it = std::find(v.begin(), v.end(), item);
+  if (it != v.end()) v.erase(it);
+}
+
+template <class T>
+void SwapRemove(std::vector<T*>& v, T& item) {
+  const size_t i = item.listIndex;
+  v[i] = v.back();
+  v[i]->listIndex = i;
+  v.pop_back();
+}
+
+// The pose of a solid collider's shape in its body's frame.
+btTransform ChildLocal(const Pose& bodyPose, const GameObject& bodyObject, const ColliderState& s) {
+  const GameObject& g = s.owner->gameObject();
+  const Pose sp = &g == &bodyObject ? bodyPose : WorldPose(g);
+  return ToBt(bodyPose).inverse() * ToBt(sp) * ShapeOffset(s.dims);
+}
+
+Quat JointBasis(const Vec3& axis, const Vec3& swing) {
+  Vec3 x = glm::length(axis) > 1e-6f ? glm::normalize(axis) : Vec3(1, 0, 0);
+  Vec3 y = swing - x * glm::dot(swing, x);
+  if (glm::length(y) < 1e-6f) y = std::fabs(x.y) < 0.9f ? glm::cross(Vec3(0, 1, 0), x) : glm::cross(Vec3(1, 0, 0), x);
+  y = glm::normalize(y);
+  const Vec3 z = glm::cross(x, y);
+  return glm::normalize(glm::quat_cast(glm::mat3(x, y, z)));
+}
+
+btVector3 Radians(float x, float y, float z) {
+  return {x * math::kDeg2Rad, y * math::kDeg2Rad, z * math::kDeg2Rad};
+}
+
+}  // namespace
+
+// ---- state lifetimes ----
+
+namespace physics_detail {
+
+ColliderState::~ColliderState() {
+  if (listed && world) world->RemoveCollider(*this);
+  if (idWorld) {
+    idWorld->known[id - 1] = nullptr;
+    auto& ig = idWorld->ignored;
+    ig.erase(std::remove_if(ig.begin(), ig.end(), [&](uint64_t k) { return uint32_t(k >> 32) == id || uint32_t(k) == id; }),
+             ig.end());
+  }
+  delete object;
+  if (shape) DeleteShape(shape, dims.shape);
+}
+
+BodyState::~BodyState() {
+  if (listed && world) world->RemoveBody(*this);
+  const std::vector<JointState*> held = joints;
+  for (JointState* j : held) j->DropConstraint();
+  delete rb;
+  delete compound;
+  delete sweepSphere;
+}
+
+void JointState::DropConstraint() {
+  if (!constraint) return;
+  if (inWorld && world) world->world.removeConstraint(constraint);
+  inWorld = false;
+  if (a) Erase(a->joints, this);
+  if (b) Erase(b->joints, this);
+  delete constraint;
+  constraint = nullptr;
+  a = b = nullptr;
+}
+
+JointState::~JointState() {
+  if (listed && world) world->RemoveJoint(*this);
+  DropConstraint();
+}
+
+}  // namespace physics_detail
+
+// ---- registration ----
+
+uint32_t PhysicsWorld::Impl::IdOf(ColliderState& c) {
+  if (c.idWorld != this) {
+    c.idWorld = this;
+    known.push_back(&c);
+    c.id = static_cast<uint32_t>(known.size());
+  }
+  return c.id;
+}
+
+void PhysicsWorld::Impl::AddCollider(ColliderState& c) {
+  if (c.listed) return;
+  c.world = this;
+  IdOf(c);
+  c.listed = true;
+  c.listIndex = colliders.size();
+  colliders.push_back(&c);
+  c.controller = c.owner->isController();
+  c.dirty = true;
+  structureDirty = true;
+}
+
+void PhysicsWorld::Impl::RemoveCollider(ColliderState& c) {
+  if (!c.listed) return;
+  Unplace(c);
+  ForgetPairs(c.id);
+  SwapRemove(colliders, c);
+  c.listed = false;
+  c.dirty = false;
+  c.world = nullptr;
+  structureDirty = true;
+}
+
+void PhysicsWorld::Impl::AddBody(BodyState& b) {
+  if (b.listed) return;
+  b.world = this;
+  if (!b.id) b.id = nextBodyId++;
+  if (!b.rb) {
+    b.compound = new btCompoundShape(true, 0);
+    btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, b.compound);
+    b.rb = new btRigidBody(info);
+    b.tag.body = &b;
+    b.rb->setUserPointer(&b.tag);
+  }
+  b.listed = true;
+  b.listIndex = bodies.size();
+  bodies.push_back(&b);
+  b.rebuild = true;
+  structureDirty = true;
+  writeOrderDirty = true;
+  ragdollsDirty = true;
+  // Colliders at or below the body's object may belong to it now.
+  scratchColliders.clear();
+  b.owner->gameObject().GetComponentsInChildren<Collider>(scratchColliders, false);
+  for (Collider* col : scratchColliders)
+    if (ColliderState* s = col->StateIfAny(); s && s->listed) s->dirty = true;
+}
+
+void PhysicsWorld::Impl::RemoveBody(BodyState& b) {
+  if (!b.listed) return;
+  DetachBody(b);
+  for (ColliderState* s : b.solids) {
+    s->placed = Placement::None;
+    s->body = nullptr;
+    s->child = -1;
+    s->dirty = true;
+  }
+  b.solids.clear();
+  for (ColliderState* f : b.followers) {
+    if (f->inWorld) RemoveStandalone(*f);
+    f->placed = Placement::None;
+    f->body = nullptr;
+    f->dirty = true;
+  }
+  b.followers.clear();
+  SwapRemove(bodies, b);
+  b.listed = false;
+  b.rebuild = false;
+  b.world = nullptr;
+  structureDirty = true;
+  writeOrderDirty = true;
+  ragdollsDirty = true;
+}
+
+void PhysicsWorld::Impl::AddJoint(JointState& j) {
+  if (j.listed) return;
+  j.world = this;
+  j.listed = true;
+  j.listIndex = joints.size();
+  joints.push_back(&j);
+  j.dirty = true;
+  structureDirty = true;
+  ragdollsDirty = true;
+}
+
+void PhysicsWorld::Impl::RemoveJoint(JointState& j) {
+  if (!j.listed) return;
+  if (j.inWorld) {
+    world.removeConstraint(j.constraint);
+    // The ragdoll may fall apart in two: re-add its bodies so their parts may touch again.
+    for (BodyState* b : {j.a, j.b})
+      if (b && b->listed) b->rebuild = true;
+    ragdollsDirty = true;
+    structureDirty = true;
+  }
+  j.inWorld = false;
+  SwapRemove(joints, j);
+  j.listed = false;
+  j.dirty = false;
+  // Keep `world` for the constraint's own cleanup only while it is in the world; it is not now.
+  j.world = nullptr;
+}
+
+// ---- flush ----
+
+void PhysicsWorld::Impl::CheckFieldChanges() {
+  for (BodyState* b : bodies) {
+    const Rigidbody& r = *b->owner;
+    if (r.mass != b->mass || r.isKinematic != b->kinematic || r.useGravity != b->gravity ||
+        r.continuous != b->continuous || r.drag != b->drag || r.angularDrag != b->angularDrag ||
+        (b->solids.empty() && r.gameObject().layer() != b->layer)) {
+      b->rebuild = true;
+      structureDirty = true;
+    }
+  }
+  for (ColliderState* c : colliders) {
+    const Collider& col = *c->owner;
+    if ((col.isTrigger && !c->controller) != c->trigger || col.gameObject().layer() != c->layer) {
+      c->dirty = true;
+      structureDirty = true;
+    }
+  }
+}
+
+void PhysicsWorld::Impl::Flush() {
+  const unsigned version = LayerMatrixVersion();
+  if (version != matrixVersion) {
+    matrixVersion = version;
+    for (BodyState* b : bodies) b->rebuild = true;
+    for (ColliderState* c : colliders)
+      if (c->placed == Placement::Standalone) {
+        if (c->inWorld) RemoveStandalone(*c);
+        c->needsAdd = true;
+      }
+    structureDirty = true;
+  }
+  const Vec3 g = Physics::gravity();
+  if (g != gravity) {
+    gravity = g;
+    world.setGravity(ToBt(g));
+    for (BodyState* b : bodies)
+      if (b->inWorld && b->dynamic()) b->rb->setGravity(b->gravity ? ToBt(g) : btVector3(0, 0, 0));
+  }
+  if (!structureDirty) return;
+
+  if (ragdollsDirty) GroupRagdolls();  // before bodies are added: the library pairs them on adding
+  for (size_t i = 0; i < colliders.size(); ++i)
+    if (colliders[i]->dirty) Resolve(*colliders[i]);
+  for (BodyState* b : bodies)
+    if (b->rebuild) RebuildBody(*b);
+  for (ColliderState* c : colliders)
+    if (c->placed == Placement::Standalone && c->needsAdd) AddStandalone(*c);
+  for (JointState* j : joints)
+    if (j->dirty) TryConnect(*j);
+  if (writeOrderDirty) {
+    writeOrder.clear();
+    for (BodyState* b : bodies)
+      if (!b->kinematic) writeOrder.push_back(b);
+    std::sort(writeOrder.begin(), writeOrder.end(),
+              [](const BodyState* x, const BodyState* y) { return x->depth != y->depth ? x->depth < y->depth : x->id < y->id; });
+    writeOrderDirty = false;
+  }
+  structureDirty = false;
+}
+
+// Kinematic parts of one ragdoll overlap where the animation bends them and would otherwise be
+// tested against each other every step; bodies linked by joint components, directly or through
+// others, share a ragdoll id that the pair filter reads.
+void PhysicsWorld::Impl::GroupRagdolls() {
+  ragdollsDirty = false;
+  const size_t n = bodies.size();
+  scratchParents.resize(n);
+  for (size_t i = 0; i < n; ++i) scratchParents[i] = i;
+  auto root = [&](size_t i) {
+    while (scratchParents[i] != i) i = scratchParents[i] = scratchParents[scratchParents[i]];
+    return i;
+  };
+  for (JointState* j : joints) {
+    const Rigidbody* own = j->owner->gameObject().GetComponent<Rigidbody>();
+    const Rigidbody* other = j->owner->connectedBody.Get();
+    if (!own || !other) continue;
+    const BodyState* a = own->StateIfAny();
+    const BodyState* b = other->StateIfAny();
+    if (!a->listed || !b->listed) continue;
+    const size_t ra = root(a->listIndex), rb = root(b->listIndex);
+    if (ra != rb) scratchParents[std::max(ra, rb)] = std::min(ra, rb);
+  }
+  for (size_t i = 0; i < n; ++i) bodies[i]->ragdoll = 0;
+  for (size_t i = 0; i < n; ++i) {
+    BodyState& r = *bodies[root(i)];
+    r.ragdoll = r.ragdoll ? std::min(r.ragdoll, bodies[i]->id) : std::min(r.id, bodies[i]->id);
+  }
+  for (size_t i = 0; i < n; ++i) {
+    BodyState& b = *bodies[i];
+    b.ragdoll = bodies[root(i)]->ragdoll;
+    b.tag.ragdoll = b.ragdoll;
+  }
+}
+
+BodyState* PhysicsWorld::Impl::FindBody(GameObject& from) const {
+  for (GameObject* o = &from; o; o = o->parent())
+    for (size_t i = 0; i < o->componentCount(); ++i)
+      if (auto* r = dynamic_cast<Rigidbody*>(o->component(i)))
+        if (BodyState* s = r->StateIfAny(); s && s->listed) return s;
+  return nullptr;
+}
+
+void PhysicsWorld::Impl::Resolve(ColliderState& c) {
+  Collider& col = *c.owner;
+  GameObject& g = col.gameObject();
+  BodyState* body = FindBody(g);
+  const bool trigger = col.isTrigger && !c.controller;
+  const Placement want = body && !trigger && !c.controller ? Placement::Solid : Placement::Standalone;
+  const Pose p = WorldPose(g);
+  const ColliderDims dims = col.Dims(p.scale);
+  bool reshaped = false;
+  if (!c.shape) {
+    c.shape = NewShape(dims);
+    c.shape->setUserPointer(&c);
+    reshaped = true;
+  } else if (!(dims == c.dims)) {
+    Reshape(c.shape, dims);
+    reshaped = true;
+  }
+  c.dims = dims;
+  const int layer = g.layer();
+  c.dirty = false;
+  if (!reshaped && c.placed == want && c.body == body && c.trigger == trigger && c.layer == layer) return;
+
+  Unplace(c);
+  c.body = body;
+  c.trigger = trigger;
+  c.layer = layer;
+  c.pose = p;
+  if (want == Placement::Solid) {
+    body->solids.push_back(&c);
+    body->rebuild = true;
+  } else {
+    if (!c.object) {
+      c.object = new btCollisionObject();
+      c.object->setUserPointer(&c.tag);
+    }
+    c.object->setCollisionShape(c.shape);
+    if (body) body->followers.push_back(&c);
+    c.needsAdd = true;
+  }
+  c.placed = want;
+  structureDirty = true;
+}
+
+void PhysicsWorld::Impl::Unplace(ColliderState& c) {
+  if (c.placed == Placement::Solid && c.body) {
+    // Out of the simulation at once: its shape may be gone before the body is rebuilt.
+    if (c.body->inWorld) {
+      if (c.body->dynamic()) {
+        c.body->velocity = FromBt(c.body->rb->getLinearVelocity());
+        c.body->angular = FromBt(c.body->rb->getAngularVelocity());
+      }
+      DetachBody(*c.body);
+    }
+    Erase(c.body->solids, &c);
+    c.body->rebuild = true;
+    structureDirty = true;
+  } else if (c.placed == Placement::Standalone) {
+    if (c.inWorld) RemoveStandalone(c);
+    if (c.body) Erase(c.body->followers, &c);
+  }
+  c.placed = Placement::None;
+  c.body = nullptr;
+  c.child = -1;
+  c.needsAdd = false;
+}
+
+void PhysicsWorld::Impl::UpdateStandaloneTag(ColliderState& c) {
+  c.tag = ObjectTag{};
+  c.tag.collider = &c;
+  c.tag.trigger = c.trigger;
+  c.tag.hasRigidbody = c.body != nullptr;
+  c.tag.moving = c.body != nullptr || c.controller;
+  c.tag.sameBody = c.body;
+}
+
+void PhysicsWorld::Impl::AddStandalone(ColliderState& c) {
+  c.needsAdd = false;
+  if (c.dims.collapsed) return;  // added again when it grows
+  UpdateStandaloneTag(c);
+  const bool moving = c.tag.moving;
+  int flags = moving ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+  if (c.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  c.object->setCollisionFlags(flags);
+  const btTransform t = StandaloneTransform(c, c.pose);
+  c.object->setWorldTransform(t);
+  c.object->setInterpolationWorldTransform(t);
+  // Static colliders sleep (their bounds are updated only when they move); moving ones never do.
+  c.object->forceActivationState(moving ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+  world.addCollisionObject(c.object, static_cast<int>(1u << c.layer), static_cast<int>(LayerRow(c.layer)));
+  c.inWorld = true;
+}
+
+void PhysicsWorld::Impl::RemoveStandalone(ColliderState& c) {
+  if (!c.inWorld) return;
+  world.removeCollisionObject(c.object);
+  c.inWorld = false;
+}
+
+void PhysicsWorld::Impl::DetachBody(BodyState& b) {
+  for (JointState* j : b.joints) {
+    if (j->inWorld) world.removeConstraint(j->constraint);
+    j->inWorld = false;
+    j->dirty = true;
+  }
+  if (!b.joints.empty()) structureDirty = true;
+  if (b.inWorld) world.removeRigidBody(b.rb);
+  b.inWorld = false;
+}
+
+void PhysicsWorld::Impl::AttachBody(BodyState& b) {
+  world.addRigidBody(b.rb, static_cast<int>(b.group), static_cast<int>(b.mask));
+  b.inWorld = true;
+  b.rb->setGravity(b.dynamic() && b.gravity ? ToBt(gravity) : btVector3(0, 0, 0));
+  for (JointState* j : b.joints) j->dirty = true;
+}
+
+void PhysicsWorld::Impl::RebuildBody(BodyState& b) {
+  Rigidbody& r = *b.owner;
+  GameObject& g = r.gameObject();
+  if (b.inWorld) {
+    if (b.dynamic()) {
+      b.velocity = FromBt(b.rb->getLinearVelocity());
+      b.angular = FromBt(b.rb->getAngularVelocity());
+    }
+    DetachBody(b);
+  }
+  const bool wasMoving = !b.kinematic;
+  b.mass = r.mass;
+  b.kinematic = r.isKinematic;
+  b.gravity = r.useGravity;
+  b.continuous = r.continuous;
+  b.drag = r.drag;
+  b.angularDrag = r.angularDrag;
+  b.layer = g.layer();
+  if (wasMoving != !b.kinematic) writeOrderDirty = true;
+  const Pose p = WorldPose(g);
+  b.pose = p;
+  b.depth = Depth(g);
+
+  // Shape: the one collider's own shape, or a compound of all of them.
+  const int n = static_cast<int>(b.solids.size());
+  for (int i = 0; i < n; ++i) b.solids[static_cast<size_t>(i)]->child = i;
+  while (b.compound->getNumChildShapes() > 0) b.compound->removeChildShapeByIndex(b.compound->getNumChildShapes() - 1);
+  b.single = n == 1;
+  btCollisionShape* shape = b.compound;
+  if (b.single) {
+    b.offset = ChildLocal(p, g, *b.solids[0]);
+    shape = b.solids[0]->shape;
+  } else {
+    b.offset.setIdentity();
+    for (ColliderState* s : b.solids) b.compound->addChildShape(ChildLocal(p, g, *s), s->shape);
+  }
+  b.rb->setCollisionShape(shape);
+
+  b.group = 0;
+  b.mask = 0;
+  if (n == 0) {
+    b.group = 1u << b.layer;
+    b.mask = LayerRow(b.layer);
+  }
+  for (ColliderState* s : b.solids) {
+    b.group |= 1u << s->layer;
+    b.mask |= LayerRow(s->layer);
+  }
+
+  int flags = b.rb->getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+  if (!b.dynamic()) {
+    // Kinematic (and continuous, which this layer moves itself): infinite mass, never asleep.
+    b.rb->setMassProps(0.0f, btVector3(0, 0, 0));
+    b.rb->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+    b.rb->forceActivationState(DISABLE_DEACTIVATION);
+    b.rb->setLinearVelocity(btVector3(0, 0, 0));
+    b.rb->setAngularVelocity(btVector3(0, 0, 0));
+  } else {
+    const float m = std::max(b.mass, 1e-4f);
+    btVector3 inertia(m * 0.1f, m * 0.1f, m * 0.1f);
+    if (n > 0) shape->calculateLocalInertia(m, inertia);
+    inertia.setMax(btVector3(1e-6f, 1e-6f, 1e-6f) * m);
+    b.rb->setMassProps(m, inertia);
+    b.rb->setCollisionFlags(flags);
+    b.rb->forceActivationState(ACTIVE_TAG);
+    b.rb->setDeactivationTime(0);
+  }
+  b.rb->updateInertiaTensor();
+  int rbFlags = b.rb->getFlags();
+  rbFlags = b.gravity ? (rbFlags & ~BT_DISABLE_WORLD_GRAVITY) : (rbFlags | BT_DISABLE_WORLD_GRAVITY);
+  b.rb->setFlags(rbFlags);
+  b.rb->setDamping(1.0f - std::exp(-b.drag), 1.0f - std::exp(-b.angularDrag));
+  const btTransform t = ToBt(p) * b.offset;
+  b.rb->setWorldTransform(t);
+  b.rb->setInterpolationWorldTransform(t);
+  b.rb->setInterpolationLinearVelocity(btVector3(0, 0, 0));
+  b.rb->setInterpolationAngularVelocity(btVector3(0, 0, 0));
+  b.rb->clearForces();
+  if (b.dynamic()) {
+    b.rb->setLinearVelocity(ToBt(b.velocity));
+    b.rb->setAngularVelocity(ToBt(b.angular));
+  }
+
+  b.tag = ObjectTag{};
+  b.tag.body = &b;
+  b.tag.hasRigidbody = true;
+  b.tag.moving = true;
+  b.tag.solid = n > 0;
+  b.tag.kinematic = !b.dynamic();
+  b.tag.ragdoll = b.ragdoll;
+  b.tag.sameBody = &b;
+  AttachBody(b);
+  b.rebuild = false;
+}
+
+void PhysicsWorld::Impl::TryConnect(JointState& j) {
+  CharacterJoint& jc = *j.owner;
+  GameObject& g = jc.gameObject();
+  Rigidbody* own = g.GetComponent<Rigidbody>();
+  if (!own) {
+    if (!j.reportedNoBody) Log::Error("CharacterJoint on '" + g.Path() + "' needs a Rigidbody on the same object");
+    j.reportedNoBody = true;
+    return;
+  }
+  BodyState* a = own->StateIfAny();
+  if (!a->listed || !a->inWorld) return;
+  Rigidbody* other = jc.connectedBody.Get();
+  BodyState* b = nullptr;
+  if (other) {
+    if (other == own) {
+      if (!j.reportedNoBody) Log::Error("CharacterJoint on '" + g.Path() + "' is connected to its own body");
+      j.reportedNoBody = true;
+      return;
+    }
+    b = other->StateIfAny();
+    if (!b->listed || !b->inWorld) return;  // waits until the connected body is shown
+  }
+
+  const Pose pa = WorldPose(g);
+  const btTransform jointFrame = ToBt(pa.position + pa.rotation * (jc.anchor * pa.scale), pa.rotation * JointBasis(jc.axis, jc.swingAxis));
+  // The connected side's frame is recorded once, so the bodies keep their first relative pose.
+  if (!j.anchored) {
+    const btTransform inB = b ? ToBt(WorldPose(other->gameObject())).inverse() * jointFrame : jointFrame;
+    j.frameInB.position = FromBt(inB.getOrigin());
+    j.frameInB.rotation = FromBt(inB.getRotation());
+    j.anchored = true;
+  }
+  const btTransform frameBWorld = b ? ToBt(WorldPose(other->gameObject())) * ToBt(j.frameInB) : ToBt(j.frameInB);
+  const btTransform frameA = a->rb->getWorldTransform().inverse() * jointFrame;
+
+  if (j.constraint && (j.a != a || j.b != b)) j.DropConstraint();
+  if (b) {
+    const btTransform frameB = b->rb->getWorldTransform().inverse() * frameBWorld;
+    if (!j.constraint) j.constraint = new btGeneric6DofSpring2Constraint(*a->rb, *b->rb, frameA, frameB);
+    else j.constraint->setFrames(frameA, frameB);
+  } else {
+    // Anchored to the world: the library's fixed body is side A, our body side B.
+    if (!j.constraint) j.constraint = new btGeneric6DofSpring2Constraint(*a->rb, frameA);
+    j.constraint->setFrames(frameBWorld, frameA);
+  }
+  if (j.a != a) {
+    j.a = a;
+    j.b = b;
+    a->joints.push_back(&j);
+    if (b) b->joints.push_back(&j);
+  }
+  j.constraint->setLinearLowerLimit(btVector3(0, 0, 0));
+  j.constraint->setLinearUpperLimit(btVector3(0, 0, 0));
+  j.constraint->setAngularLowerLimit(Radians(jc.lowTwistLimit, -jc.swing1Limit, -jc.swing2Limit));
+  j.constraint->setAngularUpperLimit(Radians(jc.highTwistLimit, jc.swing1Limit, jc.swing2Limit));
+  world.addConstraint(j.constraint, !jc.enableCollision);
+  j.inWorld = true;
+  j.dirty = false;
+}
+
+// ---- pair memory and ignore pairs ----
+
+void PhysicsWorld::Impl::ForgetPairs(uint32_t id) {
+  pairs.erase(std::remove_if(pairs.begin(), pairs.end(), [id](const Pair& p) { return p.a->id == id || p.b->id == id; }),
+              pairs.end());
+}
+
+void PhysicsWorld::Impl::ForgetPair(uint64_t key) {
+  auto it = std::lower_bound(pairs.begin(), pairs.end(), key, [](const Pair& p, uint64_t k) { return p.key < k; });
+  if (it != pairs.end() && it->key == key) pairs.erase(it);
+}
+
+bool PhysicsWorld::Impl::IsIgnored(uint32_t a, uint32_t b) const {
+  return !ignored.empty() && std::binary_search(ignored.begin(), ignored.end(), PairKey(a, b));
+}
+
+namespace physics_detail {
+
+namespace {
+const ColliderState* SingleCollider(const ObjectTag& t) {
+  if (t.collider) return t.collider;
+  if (t.body && t.body->single && !t.body->solids.empty()) return t.body->solids[0];
+  return nullptr;
+}
+}  // namespace
+
+bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+  if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) || !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+    return false;
+  const auto* t0 = static_cast<const ObjectTag*>(static_cast<btCollisionObject*>(p0->m_clientObject)->getUserPointer());
+  const auto* t1 = static_cast<const ObjectTag*>(static_cast<btCollisionObject*>(p1->m_clientObject)->getUserPointer());
+  if (!t0 || !t1) return true;
+  if (!t0->solid || !t1->solid) return false;
+  if (t0->sameBody && t0->sameBody == t1->sameBody) return false;
+  if (t0->kinematic && t1->kinematic && t0->ragdoll && t0->ragdoll == t1->ragdoll) return false;
+  if (t0->trigger || t1->trigger) {
+    if (!t0->moving && !t1->moving) return false;
+  } else if (!t0->hasRigidbody && !t1->hasRigidbody) {
+    return false;
+  }
+  if (!world_.ignored.empty()) {
+    const ColliderState* c0 = SingleCollider(*t0);
+    const ColliderState* c1 = SingleCollider(*t1);
+    if (c0 && c1 && world_.IsIgnored(c0->id, c1->id)) return false;
+  }
+  return true;
+}
+
+}  // namespace physics_detail
+
+}  // namespace horde
