@@ -18,24 +18,7 @@
 #include "platform/core/scene.h"
 
 // The replacement pairs malloc with free on purpose.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-namespace {
-std::atomic<long long> gAllocations{0};
-}
-
-void* operator new(std::size_t size) {
-  ++gAllocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "allocation_counter.h"
 
 namespace horde {
 namespace {
@@ -116,7 +99,7 @@ void BM_AnimatorsFrame(benchmark::State& state) {
     engine.Tick();
   }
   const long long eventsBefore = events();
-  const long long before = gAllocations.load();
+  const long long before = test::AllocationCount();
   long long frames = 0;
   for (auto _ : state) {
     drive();
@@ -124,7 +107,7 @@ void BM_AnimatorsFrame(benchmark::State& state) {
     ++frames;
   }
   state.counters["allocs_per_frame"] =
-      benchmark::Counter(static_cast<double>(gAllocations.load() - before) / static_cast<double>(frames));
+      benchmark::Counter(static_cast<double>(test::AllocationCount() - before) / static_cast<double>(frames));
   state.counters["events_per_frame"] =
       benchmark::Counter(static_cast<double>(events() - eventsBefore) / static_cast<double>(frames));
   state.counters["animators"] = count;

@@ -1,29 +1,12 @@
 // Frame dispatch cost and allocations of the engine's frame function.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-namespace {
-std::atomic<long long> gAllocations{0};
-}
-
-void* operator new(std::size_t n) {
-  ++gAllocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "allocation_counter.h"
 
 namespace horde {
 
@@ -82,13 +65,13 @@ static void BM_SteadyFrameAllocations(benchmark::State& state) {
   });
   for (int i = 0; i < 120; ++i) engine.Tick();  // warm up: lists and scratch buffers reach their size
   long long frames = 0;
-  const long long before = gAllocations.load();
+  const long long before = test::AllocationCount();
   for (auto _ : state) {
     engine.Tick();
     ++frames;
   }
   state.counters["allocs_per_frame"] =
-      static_cast<double>(gAllocations.load() - before) / static_cast<double>(frames ? frames : 1);
+      static_cast<double>(test::AllocationCount() - before) / static_cast<double>(frames ? frames : 1);
 }
 BENCHMARK(BM_SteadyFrameAllocations);
 

@@ -19,29 +19,15 @@
 #include "platform/navigation/navigation_world.h"
 #include "platform/navigation/path_agent.h"
 
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
+#include "allocation_counter.h"
 
 namespace {
-std::atomic<long long> gAllocations{0};
+// Detour's own allocations count too.
 void* CountedDetourAlloc(size_t size, dtAllocHint) {
-  ++gAllocations;
+  horde::test::gAllocationCount.fetch_add(1, std::memory_order_relaxed);
   return std::malloc(size);
 }
 }  // namespace
-
-void* operator new(std::size_t n) {
-  ++gAllocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace horde {
 namespace {
@@ -122,13 +108,13 @@ void BM_NavigationStep(benchmark::State& state) {
     crowd.Restart();
     for (int i = 0; i < 60; ++i) crowd.Step();
     steps.clear();
-    const long long before = gAllocations.load();
+    const long long before = test::AllocationCount();
     for (int i = 0; i < 600; ++i) {
       const auto t0 = std::chrono::steady_clock::now();
       crowd.Step();
       steps.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     }
-    allocations += gAllocations.load() - before;
+    allocations += test::AllocationCount() - before;
     measured += 600;
     all.insert(all.end(), steps.begin(), steps.end());
     double total = 0;

@@ -2,29 +2,12 @@
 // makes no C++ allocation (SQLite's own page cache is reused by the library).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
 
 #include "platform/storage/settings.h"
 #include "platform/storage/settings_store.h"
 #include "temp_dir.h"
 
-namespace {
-bool gCounting = false;
-long gAllocations = 0;
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (gCounting) ++gAllocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
+#include "allocation_counter.h"
 
 namespace horde {
 namespace {
@@ -37,18 +20,17 @@ TEST(SettingsAllocationTest, SteadyWritesAndReadsAllocateNothing) {
   (void)Settings::GetFloat("0Muzzle1Price");
   (void)Settings::HasKey("0Muzzle1Price");
 
-  gAllocations = 0;
-  gCounting = true;
   float sum = 0;
+  const long long before = test::AllocationCount();
   for (int i = 0; i < 200; ++i) {
     Settings::SetFloat("0Muzzle1Price", static_cast<float>(i));
     Settings::SetInt("GunLevel", i);
     sum += Settings::GetFloat("0Muzzle1Price") + static_cast<float>(Settings::GetInt("GunLevel"));
   }
-  gCounting = false;
+  const long long allocations = test::AllocationCount() - before;
   Settings::SetStore(nullptr);
 
-  EXPECT_EQ(gAllocations, 0);
+  EXPECT_EQ(allocations, 0);
   EXPECT_EQ(sum, 2.0f * (199.0f * 200.0f / 2.0f)) << "the writes and reads really happened";
 }
 

@@ -1,0 +1,26 @@
+#pragma once
+// Counts every C++ heap allocation of the program that includes this header. Include it in exactly
+// one source file of a test or benchmark executable: it replaces the global operator new/delete.
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace horde::test {
+inline std::atomic<long long> gAllocationCount{0};
+inline long long AllocationCount() { return gAllocationCount.load(std::memory_order_relaxed); }
+}  // namespace horde::test
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
+void* operator new(std::size_t n) {
+  horde::test::gAllocationCount.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
