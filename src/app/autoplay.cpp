@@ -1,127 +1,205 @@
 #include "app/autoplay.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <vector>
 
 #include "combat/enemy_behavior.h"
 #include "game_flow/level_control.h"
 #include "game_flow/single_stage_manager.h"
 #include "platform/core/engine.h"
+#include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/time.h"
 #include "platform/input/input.h"
+#include "platform/physics/collider.h"
 #include "player/character_control.h"
 
 namespace horde::app {
 
+namespace {
+// The controller turns the view 0.1 degree per dragged pixel (times its sensitivity) and takes at
+// most 50 pixels a frame; the bot stays below that cap and closes only part of the gap each frame,
+// since the camera eases towards the requested rotation.
+constexpr float kDegreesPerPixel = 0.1f;
+constexpr float kMaxPixelsPerFrame = 40.0f;
+constexpr float kGain = 0.3f;
+constexpr float kDeadBandDegrees = 0.4f;
+constexpr float kEdgeMargin = 60.0f;
+constexpr int kTapFrame = 5;
+constexpr double kRestartDelay = 1.0;
+
+// Where to point the crosshair: the middle of the object's first collider (a figure's first body
+// part, a signpost's board, a pickup's box), else a little above its feet.
+Vec3 AimPoint(const GameObject& target) {
+  if (const Collider* c = target.GetComponentInChildren<Collider>())
+    return c->gameObject().transform().TransformPoint(c->center);
+  return target.transform().position() + Vec3{0, 1.2f, 0};
+}
+
+// Degrees the view must turn right (x) and up (y) to face `point`.
+Vec2 AngleTo(const GameObject& camera, const Vec3& point) {
+  const Vec3 local = camera.transform().InverseTransformPoint(point);
+  const float flat = std::sqrt(local.x * local.x + local.z * local.z);
+  return {std::atan2(local.x, local.z) * math::kRad2Deg, std::atan2(local.y, flat) * math::kRad2Deg};
+}
+
+bool Alive(const GameObject* g) {
+  if (!g || !g->activeInHierarchy()) return false;
+  const auto* enemy = g->GetComponent<EnemyBehavior>();
+  return !(enemy && enemy->IsDead);
+}
+
+}  // namespace
+
+Autoplay::Autoplay(ScriptedInput& input, int levels)
+    : input_(input), levelsWanted_(levels), wallStart_(std::chrono::steady_clock::now()) {
+  results_.reserve(static_cast<size_t>(std::max(levels, 0)) + 1);
+}
+
+int Autoplay::wins() const {
+  return static_cast<int>(std::count_if(results_.begin(), results_.end(),
+                                        [](const LevelResult& r) { return std::string_view(r.outcome) == "won"; }));
+}
+
 void Autoplay::SceneLoaded(Scene&) {
   sceneFrames_ = 0;
-  endFrame_ = -1;
+  levelStart_ = Time::time();
+  endedAt_ = -1;
   started_ = false;
+  holding_ = false;
+  target_ = {};
+}
+
+void Autoplay::Lift() {
+  if (!holding_) return;
+  input_.Release();
   holding_ = false;
 }
 
-GameObject* Autoplay::PickTarget(Scene& scene) const {
-  CharacterControl* cc = CharacterControl::Instance;
-  if (!cc || !cc->MoveTarget) return nullptr;
-  auto* stage = cc->MoveTarget->GetComponent<SingleStageManager>();
+GameObject* Autoplay::PickTarget(CharacterControl& player, const GameObject& camera) {
+  const GameObject* stageObject = player.MoveTarget.Get();
+  const auto* stage = stageObject ? stageObject->GetComponent<SingleStageManager>() : nullptr;
   if (!stage) return nullptr;
-  GameObject* camera = cc->MainCamera ? cc->MainCamera.Get() : scene.FindWithTag("MainCamera");
-  const Vec3 eye = camera ? camera->transform().position() : Vec3{0, 1.6f, 0};
+  const std::vector<Handle<GameObject>>* candidates = nullptr;
+  switch (stage->StageStatus) {
+    case SingleStageManager::SType::ShootingEnemy:
+      candidates = &stage->EnemyList;
+      break;
+    case SingleStageManager::SType::PickingItems:
+      candidates = &stage->ItemsToPickList;
+      break;
+    case SingleStageManager::SType::ChoosingRoad:
+      candidates = &stage->RoadSelectionList;
+      break;
+  }
+  // Stay on the target until it is gone, so a pick or a kill is not spoiled by wavering.
+  GameObject* current = target_.Get();
+  if (Alive(current) && std::find(candidates->begin(), candidates->end(), target_) != candidates->end())
+    return current;
   GameObject* best = nullptr;
-  float bestDistance = 1e9f;
-  auto consider = [&](GameObject* g) {
-    if (!g || !g->activeInHierarchy()) return;
-    if (auto* e = g->GetComponent<EnemyBehavior>(); e && e->IsDead) return;
-    const float d = glm::length(g->transform().position() - eye);
-    if (d < bestDistance) {
-      bestDistance = d;
+  float bestAngle = 1e9f;
+  for (const Handle<GameObject>& h : *candidates) {
+    GameObject* g = h.Get();
+    if (!Alive(g)) continue;
+    const Vec2 a = AngleTo(camera, AimPoint(*g));
+    const float angle = std::fabs(a.x) + std::fabs(a.y);
+    if (angle < bestAngle) {
+      bestAngle = angle;
       best = g;
     }
-  };
-  for (auto& e : stage->EnemyList) consider(e.Get());
-  if (!best)
-    for (auto& i : stage->ItemsToPickList) consider(i.Get());
-  if (!best)
-    for (auto& r : stage->RoadSelectionList) consider(r.Get());
+  }
+  target_ = Handle<GameObject>(best);
   return best;
 }
 
-void Autoplay::Steer(Scene& scene) {
-  CharacterControl* cc = CharacterControl::Instance;
-  const Vec2 screen = Input::ScreenSize();
-  GameObject* target = PickTarget(scene);
-  GameObject* camera = cc && cc->MainCamera ? cc->MainCamera.Get() : scene.FindWithTag("MainCamera");
-  if (!cc || !cc->AllowedToFire || !target || !camera) {
-    if (holding_) {
-      input_.Release();
-      holding_ = false;
-    }
+void Autoplay::Steer(CharacterControl& player, GameObject& camera) {
+  GameObject* target = player.AllowedToFire && !player.IsDead ? PickTarget(player, camera) : nullptr;
+  if (!target) {
+    Lift();
     return;
   }
+  const Vec2 screen = Input::ScreenSize();
   if (!holding_) {
     pointerX_ = screen.x * 0.5f;
-    pointerY_ = screen.y * 0.4f;
+    pointerY_ = screen.y * 0.5f;
     input_.Press(pointerX_, pointerY_);
     holding_ = true;
     return;
   }
-  // Aim a little above the target's feet: at the chest of a figure, the middle of a signpost.
-  const Vec3 aimPoint = target->transform().position() + Vec3{0, 1.2f, 0};
-  const Vec3 local = camera->transform().InverseTransformPoint(aimPoint);
-  const float yaw = std::atan2(local.x, std::max(local.z, 0.01f));
-  const float pitch = std::atan2(local.y, std::max(local.z, 0.01f));
-  const float dx = std::clamp(yaw * 240.0f, -30.0f, 30.0f);
-  const float dy = std::clamp(pitch * 240.0f, -30.0f, 30.0f);
-  pointerX_ += dx;
-  pointerY_ += dy;
-  if (pointerX_ < 40 || pointerX_ > screen.x - 40 || pointerY_ < 40 || pointerY_ > screen.y - 40) {
-    // Out of room: lift the finger; it goes down again at the centre next frame.
-    input_.Release();
-    holding_ = false;
+  const Vec2 error = AngleTo(camera, AimPoint(*target));
+  const float perPixel = kDegreesPerPixel * std::max(player.Sensitivity, 0.01f);
+  auto drag = [&](float degrees) {
+    if (std::fabs(degrees) < kDeadBandDegrees) return 0.0f;
+    return std::clamp(kGain * degrees / perPixel, -kMaxPixelsPerFrame, kMaxPixelsPerFrame);
+  };
+  const float dx = drag(error.x), dy = drag(error.y);
+  if (pointerX_ + dx < kEdgeMargin || pointerX_ + dx > screen.x - kEdgeMargin || pointerY_ + dy < kEdgeMargin ||
+      pointerY_ + dy > screen.y - kEdgeMargin) {
+    // Out of room: lift the finger; it goes down again in the middle next frame.
+    Lift();
     return;
   }
+  pointerX_ += dx;
+  pointerY_ += dy;
   input_.Move(pointerX_, pointerY_);
+}
+
+void Autoplay::EndLevel(const char* outcome) {
+  const LevelControl* level = LevelControl::Instance;
+  const GameObject* shown = level ? level->ActiveLevelObject.Get() : nullptr;
+  const double seconds = Time::time() - levelStart_;
+  results_.push_back({shown ? shown->name : std::string("?"), outcome, seconds});
+  gameSecondsTotal_ += seconds;
+  Log::Info("Autoplay: " + results_.back().level + " " + outcome + " after " + std::to_string(seconds) +
+            " s of game time");
+  endedAt_ = Time::unscaledTime();
+  Lift();
 }
 
 void Autoplay::SampleInput() {
   Engine* engine = Engine::Current();
   if (!engine || !engine->hasScene()) return;
-  Scene& scene = engine->scene();
   ++sceneFrames_;
   LevelControl* level = LevelControl::Instance;
-  if (!started_ && sceneFrames_ == 5) {
-    input_.Press(20, 20);
-    input_.Release();
-    started_ = true;
+  if (!started_) {
+    if (sceneFrames_ >= kTapFrame) {
+      // The first press anywhere starts the level.
+      input_.Press(20, 20);
+      input_.Release();
+      started_ = true;
+      levelStart_ = Time::time();
+    }
     return;
   }
-  if (!started_) return;
-  if (level && level->LevelCompleted && endFrame_ < 0) {
-    endFrame_ = sceneFrames_;
-    ++levelsPlayed_;
-    (level->IsWinning ? wins_ : losses_) += 1;
-    Log::Info(std::string("Autoplay: level ") + (level->IsWinning ? "won" : "lost") + " after " +
-              std::to_string(sceneFrames_) + " frames");
-    if (holding_) {
-      input_.Release();
-      holding_ = false;
-    }
+  if (endedAt_ < 0 && level) {
+    if (level->LevelCompleted)
+      EndLevel(level->IsWinning ? "won" : "lost");
+    else if (Time::time() - levelStart_ > stuckAfterSeconds)
+      EndLevel("stuck");
   }
-  if (endFrame_ >= 0) {
-    // The end screen would offer the next level; the bot asks for it after a second.
+  if (endedAt_ >= 0) {
     if (finished()) {
-      if (Engine* e = Engine::Current()) e->RequestQuit();
-    } else if (sceneFrames_ == endFrame_ + 60 && level) {
+      engine->RequestQuit();
+    } else if (Time::unscaledTime() - endedAt_ >= kRestartDelay && level) {
+      // The end screen would offer the next level here; the bot asks for the reload directly.
       level->ResetScene();
     }
     return;
   }
-  Steer(scene);
+  CharacterControl* player = CharacterControl::Instance;
+  GameObject* camera = player ? player->MainCamera.Get() : nullptr;
+  if (!player || !camera) return;
+  Steer(*player, *camera);
 }
 
 void Autoplay::PrintSummary() const {
-  std::printf("autoplay: %d level(s) played, %d won, %d lost\n", levelsPlayed_, wins_, losses_);
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart_).count();
+  for (size_t i = 0; i < results_.size(); ++i)
+    std::printf("autoplay: %zu. %s %s in %.1f s of game time\n", i + 1, results_[i].level.c_str(), results_[i].outcome,
+                results_[i].gameSeconds);
+  std::printf("autoplay: %d level(s) played, %d won, %d lost or stuck; %.1f s of game time in %.2f s of wall time\n",
+              levelsPlayed(), wins(), levelsPlayed() - wins(), gameSecondsTotal_, wall);
 }
 
 }  // namespace horde::app

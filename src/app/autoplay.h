@@ -1,40 +1,65 @@
 #pragma once
 // The built-in player: plays through the real input path (it only presses, drags and releases the
-// scripted pointer). It taps to start, holds the finger down and drags the view towards the nearest
-// target of the stage (an enemy, an offered item or road) so the game's own aiming, firing and
-// selection do the rest, and restarts the scene when a level ends.
+// scripted pointer). It taps to start, holds the finger down and drags the view towards the target
+// of the stage closest to the crosshair (an enemy, an offered item or road), so the game's own
+// aiming, firing and selection do the rest, and restarts the scene when a level ends.
+#include <chrono>
+#include <string>
+#include <vector>
+
 #include "platform/core/frame_system.h"
+#include "platform/core/object.h"
 #include "platform/input/scripted_input.h"
 
 namespace horde {
 class GameObject;
-}
+class CharacterControl;
+}  // namespace horde
 
 namespace horde::app {
 
 class Autoplay : public FrameSystem {
  public:
-  Autoplay(ScriptedInput& input, int levels) : input_(input), levelsWanted_(levels) {}
+  // `levels` 0 plays on until the run is stopped from outside.
+  Autoplay(ScriptedInput& input, int levels);
 
   void SampleInput() override;
   void SceneLoaded(Scene& scene) override;
-  bool finished() const { return levelsWanted_ > 0 && levelsPlayed_ >= levelsWanted_; }
+
+  bool finished() const { return levelsWanted_ > 0 && static_cast<int>(results_.size()) >= levelsWanted_; }
+  int levelsPlayed() const { return static_cast<int>(results_.size()); }
+  int wins() const;
   void PrintSummary() const;
 
+  // A level that runs this long in game time without ending counts as stuck and is restarted.
+  double stuckAfterSeconds = 300.0;
+
  private:
-  GameObject* PickTarget(Scene& scene) const;
-  void Steer(Scene& scene);
+  struct LevelResult {
+    std::string level;
+    const char* outcome;  // "won", "lost", "stuck"
+    double gameSeconds;
+  };
+
+  GameObject* PickTarget(CharacterControl& player, const GameObject& camera);
+  void Steer(CharacterControl& player, GameObject& camera);
+  void Lift();
+  void EndLevel(const char* outcome);
 
   ScriptedInput& input_;
   int levelsWanted_ = 0;
-  int levelsPlayed_ = 0;
-  int wins_ = 0;
-  int losses_ = 0;
-  long long sceneFrames_ = 0;
-  long long endFrame_ = -1;
+  std::vector<LevelResult> results_;
+  std::chrono::steady_clock::time_point wallStart_;
+  double gameSecondsTotal_ = 0;
+
+  // Per scene load.
+  int sceneFrames_ = 0;
+  double levelStart_ = 0;
+  double endedAt_ = -1;
   bool started_ = false;
   bool holding_ = false;
   float pointerX_ = 0, pointerY_ = 0;
+  Handle<GameObject> target_;
 };
 
 }  // namespace horde::app

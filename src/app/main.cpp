@@ -9,9 +9,9 @@
 #include <string>
 
 #include "app/autoplay.h"
-#include "app/modules.h"
 #include "app/nav_debug_draw.h"
 #include "app/options.h"
+#include "game_flow/game_types.h"
 #include "platform/audio/audio_engine.h"
 #include "platform/audio/audio_output.h"
 #include "platform/core/engine.h"
@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
   horde::LogLevel level = horde::LogLevel::Info;
   horde::Log::ParseLevel(opts.logLevel, level);
   horde::Log::SetLevel(level);
-  horde::app::RegisterAllTypes();
+  horde::RegisterAllTypes();
   const std::string assets = AssetsDir(opts);
   if (opts.checkData) return horde::CheckData(assets, std::cout);
 

@@ -7,6 +7,16 @@
 #include "game_flow/save_manager.h"
 #include "game_flow/single_stage_manager.h"
 #include "game_flow/stage_item.h"
+#include "platform/animation/module.h"
+#include "platform/audio/module.h"
+#include "platform/data/module.h"
+#include "platform/navigation/module.h"
+#include "platform/physics/module.h"
+#include "platform/render/module.h"
+#include "platform/sdk/module.h"
+#include "platform/storage/module.h"
+#include "platform/tween/module.h"
+#include "platform/ui/module.h"
 #include "player/character_control.h"
 #include "player/module.h"
 #include "player/reward_item_behavior.h"
@@ -26,6 +36,20 @@ void RegisterGameTypes() {
   CharacterControl::StaticType();
   RegisterWeaponKitTypes();
   RegisterPlayerTypes();
+}
+
+void RegisterAllTypes() {
+  RegisterDataTypes();
+  RegisterStorageTypes();
+  RegisterPhysicsTypes();
+  RegisterNavigationTypes();
+  RegisterAnimationTypes();
+  RegisterTweenTypes();
+  RegisterUiTypes();
+  RegisterAudioTypes();
+  RegisterSdkTypes();
+  RegisterRenderTypes();
+  RegisterGameTypes();
 }
 
 }  // namespace horde

@@ -1,7 +1,9 @@
 #pragma once
-// Registers every game component with the reflection registry so scene data can name them.
+// Registers reflected types with the registry so scene data can name them.
 namespace horde {
 
 void RegisterGameTypes();
+// Every engine module's types and the game's: what scene data can name.
+void RegisterAllTypes();
 
 }  // namespace horde
