@@ -95,8 +95,7 @@ GameObject* Autoplay::PickTarget(CharacterControl& player, const GameObject& cam
   }
   // Stay on the target until it is gone, so a pick or a kill is not spoiled by wavering.
   GameObject* current = target_.Get();
-  if (Alive(current) && std::find(candidates->begin(), candidates->end(), target_) != candidates->end())
-    return current;
+  if (Alive(current) && std::find(candidates->begin(), candidates->end(), target_) != candidates->end()) return current;
   GameObject* best = nullptr;
   float bestAngle = 1e9f;
   for (const Handle<GameObject>& h : *candidates) {

@@ -130,6 +130,11 @@ void Loader::GatherDataFile(SourceFile& f, FileRole role) {
                    std::string(IsPlacing(role) ? " and \"objects\"" : "") + ", got " + DescribeValue(f.doc));
     return;
   }
+  if (role == FileRole::Library && f.doc.contains("type")) {
+    // A file that is one asset (each animation controller has its own file) is included as that asset.
+    if (!f.committed) assetEntries_.push_back({&f.doc, &f.path, cur.pointer});
+    return;
+  }
   for (auto it = f.doc.begin(); it != f.doc.end(); ++it) {
     const std::string& key = it.key();
     const Json& value = it.value();
