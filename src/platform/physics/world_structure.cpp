@@ -418,12 +418,12 @@ void PhysicsWorld::Impl::DetachBody(BodyState& b) {
     j->dirty = true;
   }
   if (!b.joints.empty()) structureDirty = true;
-  if (b.inWorld && b.rb->getBroadphaseHandle()) world.removeRigidBody(b.rb);
+  if (b.inWorld) world.removeRigidBody(b.rb);
   b.inWorld = false;
 }
 
 void PhysicsWorld::Impl::AttachBody(BodyState& b) {
-  if (!b.swept()) world.addRigidBody(b.rb, static_cast<int>(b.group), static_cast<int>(b.mask));
+  world.addRigidBody(b.rb, static_cast<int>(b.group), static_cast<int>(b.mask));
   b.inWorld = true;
   b.rb->setGravity(b.dynamic() && b.gravity ? ToBt(gravity) : btVector3(0, 0, 0));
   for (JointState* j : b.joints) j->dirty = true;

@@ -90,7 +90,7 @@ void PhysicsWorld::Impl::SyncBody(BodyState& b) {
     b.pose = p;
   }
   b.pose.scale = p.scale;
-  if ((place || shapeChanged) && b.rb->getBroadphaseHandle()) world.updateSingleAabb(b.rb);
+  if (place || shapeChanged) world.updateSingleAabb(b.rb);
 }
 
 void PhysicsWorld::Impl::SyncStandalone(ColliderState& c) {
