@@ -102,3 +102,23 @@ TEST(DataReferences, LibrariesAndSplicedFilesShareOneScene) {
 
 }  // namespace
 }  // namespace horde::test
+
+namespace horde::test {
+namespace {
+
+// Each animation controller lives in a file of its own: a file that is one asset can be included
+// and its asset used by id.
+TEST(DataReferences, AnIncludedFileThatIsOneAssetProvidesThatAsset) {
+  DataFixture f;
+  Scene s(nullptr, "s", 0);
+  const std::string text = R"({"include": ["single_asset/steep.json"],
+    "objects": [{"name": "A", "components": [{"type": "AllKinds", "Shape": "steep"}]}]})";
+  ASSERT_TRUE(f.catalog.LoadSceneText(s, text, "single.scene.json", f.errors)) << f.Errors();
+  auto* a = s.Find("A")->GetComponent<AllKinds>();
+  ASSERT_TRUE(a->Shape);
+  EXPECT_EQ(a->Shape->id, "steep");
+  EXPECT_EQ(a->Shape->keys.size(), 2u);
+}
+
+}  // namespace
+}  // namespace horde::test
