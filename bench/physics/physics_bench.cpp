@@ -217,8 +217,9 @@ void BM_WalkingStageStep(benchmark::State& state) {
 }
 BENCHMARK(BM_WalkingStageStep)->Unit(benchmark::kMicrosecond);
 
-// The same step with only the library's share timed: the sweeps and stepSimulation (which runs
-// the engine's contact gathering and trigger answers from its callbacks). The rest of the step,
+// The same step with only the library's share timed: stepSimulation, which brings the moved
+// bodies' bounds up to date and runs the engine's sweeps of continuous bodies, its contact
+// gathering and its trigger answers from its callbacks. The rest of the step,
 // the engine layer's own bookkeeping, runs untimed; the difference from BM_WalkingStageStep is
 // that bookkeeping's cost.
 void BM_WalkingStageLibraryShare(benchmark::State& state) {
@@ -233,14 +234,11 @@ void BM_WalkingStageLibraryShare(benchmark::State& state) {
     stage.Animate();
     w.CheckFieldChanges();
     w.Flush();
-    w.SyncPoses();
+    w.SyncPoses(false);
     if (w.structureDirty) w.Flush();
     w.touches.clear();
     state.ResumeTiming();
-    w.Sweep(kDt);
-    w.SetStepping(true);
-    w.world.stepSimulation(kDt, 0);
-    w.SetStepping(false);
+    w.Simulate(kDt);
     state.PauseTiming();
     w.WriteBack();
     w.Diff();

@@ -17,7 +17,7 @@ void PhysicsWorld::SyncTransforms() {
   Impl& w = *impl_;
   w.CheckFieldChanges();
   w.Flush();
-  w.SyncPoses();
+  w.SyncPoses(true);
   w.syncedFrame = Time::frameCount();
   if (w.structureDirty) w.Flush();
 }

@@ -23,6 +23,15 @@ Pose WorldPose(const GameObject& object) {
   return p;
 }
 
+Pose ChildPose(const Pose& parent, const GameObject& child) {
+  const Transform& t = child.transform();
+  Pose p;
+  p.position = parent.position + parent.rotation * (parent.scale * t.localPosition());
+  p.rotation = glm::normalize(parent.rotation * t.localRotation());
+  p.scale = parent.scale * t.localScale();
+  return p;
+}
+
 void SetWorldPose(GameObject& object, const Vec3& position, const Quat& rotation) {
   Transform& t = object.transform();
   if (!object.parent()) {

@@ -18,6 +18,8 @@ struct Pose {
 };
 
 Pose WorldPose(const GameObject& object);
+// The world pose of `child` from its parent's world pose, composed as WorldPose composes it.
+Pose ChildPose(const Pose& parent, const GameObject& child);
 // Places the object at a world position and rotation; its local scale is left alone.
 void SetWorldPose(GameObject& object, const Vec3& position, const Quat& rotation);
 int Depth(const GameObject& object);

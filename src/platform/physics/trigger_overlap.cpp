@@ -43,15 +43,29 @@ Overlap SphereAgainst(const ColliderState& trigger, const btVector3& min, const 
   return (farthest - c).length2() <= r * r ? Overlap::Inside : Overlap::Unknown;
 }
 
+btManifoldArray gManifolds;  // reused: the library's array allocates as it grows
+
 void ClearContacts(btBroadphasePair& pair) {
   if (!pair.m_algorithm) return;
-  btManifoldArray manifolds;
-  pair.m_algorithm->getAllContactManifolds(manifolds);
-  for (int i = 0; i < manifolds.size(); ++i) manifolds[i]->clearManifold();
+  gManifolds.resize(0);
+  pair.m_algorithm->getAllContactManifolds(gManifolds);
+  for (int i = 0; i < gManifolds.size(); ++i) gManifolds[i]->clearManifold();
 }
 
 void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
-  if (gStepping && gStepping->TriggerShortcut(pair)) return;
+  if (gStepping) {
+    // The broadphase pairs objects by their fattened boxes, which outlive the overlap by a few
+    // steps of motion; the proxies also carry the tight boxes (grown by the contact threshold),
+    // updated this step. Apart by those, the shapes are farther apart than any contact point the
+    // library keeps, so its narrowphase would only drop the old points.
+    const btBroadphaseProxy* a = pair.m_pProxy0;
+    const btBroadphaseProxy* b = pair.m_pProxy1;
+    if (!TestAabbAgainstAabb2(a->m_aabbMin, a->m_aabbMax, b->m_aabbMin, b->m_aabbMax)) {
+      ClearContacts(pair);
+      return;
+    }
+    if (gStepping->TriggerShortcut(pair)) return;
+  }
   btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 

@@ -132,6 +132,17 @@ struct BodyState {
   uint32_t ragdoll = 0;  // the lowest id among the bodies joined to it, directly or not
   ObjectTag tag;
 
+  // A fast lone sphere (a projectile in flight) is kept out of the library's broadphase: the
+  // engine sweeps it and tests its triggers itself, and queries look at it directly.
+  bool flying = false;
+  size_t flyingIndex = 0;
+  int flyingLayer = 0;  // its collider's layer when it took off
+  // The body on this body's parent object, if any: its pose, once computed in a sync, saves
+  // walking the whole parent chain again (ragdoll bones are bodies under bodies).
+  BodyState* parentBody = nullptr;
+  unsigned seenStamp = 0;
+  Pose seen;
+
   bool swept() const { return continuous && !kinematic; }
   bool dynamic() const { return !continuous && !kinematic; }
 };
@@ -169,6 +180,11 @@ struct Touch {
   bool trigger = false;
 };
 
+struct TouchOrder {
+  uint64_t key;
+  uint32_t index;  // into the step's touches
+};
+
 struct Pair {
   uint64_t key = 0;
   ColliderState* a = nullptr;
@@ -187,6 +203,20 @@ struct Event {
   float separation = 0;
   Vec3 velocityA{0, 0, 0};
   Vec3 velocityB{0, 0, 0};
+};
+
+// The dynamics world with one hook: the engine's sweeps run inside the library's collision
+// detection, after it has brought the moved bodies' bounds up to date (once per step) and before
+// it looks for pairs, so a fast body that stops this step pairs with what it stopped against.
+class SteppedWorld : public btDiscreteDynamicsWorld {
+ public:
+  SteppedWorld(PhysicsWorld::Impl& owner, btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s,
+               btCollisionConfiguration* c)
+      : btDiscreteDynamicsWorld(d, b, s, c), owner_(owner) {}
+  void performDiscreteCollisionDetection() override;
+
+ private:
+  PhysicsWorld::Impl& owner_;
 };
 
 class PairFilter : public btOverlapFilterCallback {
@@ -220,7 +250,7 @@ struct PhysicsWorld::Impl {
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  physics_detail::SteppedWorld world{*this, &dispatcher, &broadphase, &solver, &config};
   physics_detail::PairFilter filter{*this};
 
   std::vector<physics_detail::ColliderState*> colliders;  // registered
@@ -229,6 +259,16 @@ struct PhysicsWorld::Impl {
   std::vector<physics_detail::ColliderState*> known;  // by id - 1; null once gone
   std::vector<physics_detail::BodyState*> writeOrder;  // moving bodies, parents first
   bool writeOrderDirty = true;
+  std::vector<physics_detail::BodyState*> syncOrder;  // every body, parents first
+  bool syncOrderDirty = true;
+  unsigned syncStamp = 0;
+  std::vector<physics_detail::BodyState*> flying;
+  int flyingPerLayer[32] = {};
+  unsigned flyingLayers = 0;  // layers with a flying body
+  std::vector<physics_detail::ColliderState*> triggers;  // standalone triggers in the simulation
+  bool triggersDirty = true;
+  bool inStep = false;
+  float stepDt = 1.0f / 60.0f;
   bool structureDirty = false;
   bool ragdollsDirty = false;
   uint32_t nextBodyId = 1;
@@ -238,6 +278,7 @@ struct PhysicsWorld::Impl {
 
   std::vector<uint64_t> ignored;  // sorted pair keys
   std::vector<physics_detail::Touch> touches;
+  std::vector<physics_detail::TouchOrder> order;
   std::vector<physics_detail::Pair> pairs, nextPairs;  // sorted by key
   std::vector<physics_detail::Event> events;
   std::vector<Collider*> scratchColliders;
@@ -275,8 +316,13 @@ struct PhysicsWorld::Impl {
   bool IsIgnored(uint32_t a, uint32_t b) const;
 
   // ---- poses (world_sync.cpp) ----
-  void SyncPoses();
-  void SyncBody(physics_detail::BodyState& b);
+  // `bounds`: update the bounding boxes of moved bodies too (queries); a step leaves that to the
+  // library, which updates every awake body's box once at the start of its collision detection.
+  void SyncPoses(bool bounds);
+  void SyncBody(physics_detail::BodyState& b, bool bounds);
+  physics_detail::Pose PoseOf(physics_detail::BodyState& b);
+  void BuildSyncOrder();
+  void UpdateBounds(physics_detail::BodyState& b, bool always);
   void SyncStandalone(physics_detail::ColliderState& c);
   btTransform StandaloneTransform(const physics_detail::ColliderState& c, const physics_detail::Pose& p) const;
   void WriteBack();
@@ -290,6 +336,9 @@ struct PhysicsWorld::Impl {
 
   // ---- the step (world_step.cpp) ----
   void Step(float dt);
+  // The library's share of a step: bounds, the engine's sweeps, pairs, contacts and the solver.
+  void Simulate(float dt);
+  void BeforePairs();
   void Sweep(float dt);
   void Gather();
   void AddTouch(physics_detail::ColliderState* c0, physics_detail::ColliderState* c1, const btVector3& point,
@@ -302,6 +351,18 @@ struct PhysicsWorld::Impl {
   template <class F>
   void ForEachLeaf(const btCollisionObject* object, F&& f) const;
   Vec3 VelocityOf(const physics_detail::ColliderState& c) const;
+
+  // ---- fast bodies in flight (world_flying.cpp) ----
+  bool WantsToFly(const physics_detail::BodyState& b, float motion) const;
+  void TakeOff(physics_detail::BodyState& b);
+  void Land(physics_detail::BodyState& b);
+  void Unlist(physics_detail::BodyState& b);
+  void FlyingTriggers();
+  // The nearest flying collider in `mask` hit by a sphere (radius 0: a ray) cast from o along
+  // unit d closer than `best`; `skip` is left out. Updates best, hit and normal.
+  bool CastFlying(unsigned mask, const physics_detail::BodyState* skip, const btVector3& o, const btVector3& d,
+                  float radius, float& best, physics_detail::ColliderState*& hit, btVector3& normal) const;
+  void OverlapFlying(unsigned mask, const btVector3& center, float radius, std::vector<physics_detail::ColliderState*>& out) const;
 };
 
 template <class F>

@@ -134,6 +134,30 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
   std::vector<ColliderState*>& out;
 };
 
+// Flying bodies are not in the library's tree. A controller's capsule moving into a sphere is
+// the sphere moving the other way into the capsule.
+void ControllerAgainstFlying(const PhysicsWorld::Impl& w, const ColliderState& self, const btTransform& from,
+                             const btVector3& motion, CastCallback& cb) {
+  if (!(w.flyingLayers & LayerRow(self.layer))) return;
+  const float length = motion.length();
+  const btVector3 back = -motion / length;
+  float best = length * cb.m_closestHitFraction;
+  for (const BodyState* b : w.flying) {
+    const ColliderState& c = *b->solids[0];
+    if (c.dims.collapsed || !LayersCollide(self.layer, c.layer) || w.IsIgnored(self.id, c.id)) continue;
+    const btVector3 centre = b->rb->getWorldTransform().getOrigin();
+    const float radius = static_cast<const btSphereShape*>(c.shape)->getRadius();
+    float t = 0;
+    btVector3 n;
+    if (!CastCollider(self, from, centre, back, radius, best, t, n) || t >= best) continue;
+    best = t;
+    cb.hit = const_cast<ColliderState*>(&c);
+    cb.normal = -n;  // from the sphere toward the controller
+    cb.point = centre + n * radius;
+    cb.m_closestHitFraction = t / length;
+  }
+}
+
 void FillHit(const ColliderState& c, const Vec3& point, const Vec3& normal, float distance, RaycastHit& hit) {
   hit.collider = c.owner;
   hit.rigidbody = c.body ? c.body->owner : nullptr;
@@ -162,6 +186,7 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
   const btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
   RayCallback cb(w, layerMask, from, ToBt(dir), length);
   w.world.rayTest(from, to, cb);
+  w.CastFlying(static_cast<unsigned>(layerMask), nullptr, from, cb.dir, 0.0f, cb.best, cb.hit, cb.normal);
   if (!cb.hit) return false;
   FillHit(*cb.hit, origin + dir * cb.best, FromBt(cb.normal), cb.best, hit);
   return true;
@@ -180,6 +205,8 @@ bool PhysicsWorld::SphereCast(const Vec3& origin, float radius, const Vec3& dire
   CastCallback cb(w, layerMask, nullptr, ToBt(dir * length));
   cb.SetSphere(ToBt(origin), radius);
   w.world.convexSweepTest(&w.querySphere, from, to, cb, 0);
+  if (w.CastFlying(static_cast<unsigned>(layerMask), nullptr, cb.origin, cb.dir, radius, cb.best, cb.hit, cb.normal))
+    cb.point = cb.origin + cb.dir * cb.best - cb.normal * radius;
   if (!cb.hit) return false;
   FillHit(*cb.hit, FromBt(cb.point), FromBt(cb.normal), cb.best, hit);
   return true;
@@ -195,6 +222,7 @@ int PhysicsWorld::OverlapSphere(const Vec3& center, float radius, int layerMask,
   w.scratchStates.clear();
   OverlapCallback cb(w, &w.queryObject, layerMask, w.scratchStates);
   w.world.contactTest(&w.queryObject, cb);
+  w.OverlapFlying(static_cast<unsigned>(layerMask), ToBt(center), radius, w.scratchStates);
   auto& found = w.scratchStates;
   std::sort(found.begin(), found.end(), [](const ColliderState* a, const ColliderState* b) { return a->id < b->id; });
   found.erase(std::unique(found.begin(), found.end()), found.end());
@@ -269,6 +297,7 @@ int PhysicsWorld::MoveController(CharacterController& cc, const Vec3& delta, boo
     cb.m_collisionFilterGroup = static_cast<int>(1u << s.layer);
     cb.m_collisionFilterMask = static_cast<int>(LayerRow(s.layer));
     w.world.convexSweepTest(shape, from, to, cb, 0);
+    ControllerAgainstFlying(w, s, from, remaining, cb);
     if (!cb.hit) {
       pos += remaining;
       break;

@@ -82,17 +82,75 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
   mutable btVector3 normal{0, 1, 0};
 };
 
+// A lone sphere's sweep needs no shape cast from the library: one walk of its tree along the
+// path, widened by the radius, with each collider met tested in closed form.
+struct SphereSweepRay : btBroadphaseRayCallback {
+  SphereSweepRay(SweepCallback& c, const btVector3& motion) : cb(c) {
+    const btVector3 dir = motion.normalized();
+    for (int i = 0; i < 3; ++i) {
+      m_rayDirectionInverse[i] = dir[i] == 0.0f ? BT_LARGE_FLOAT : 1.0f / dir[i];
+      m_signs[i] = m_rayDirectionInverse[i] < 0.0f;
+    }
+    m_lambda_max = dir.dot(motion);
+  }
+  bool process(const btBroadphaseProxy* proxy) override {
+    cb.needsCollision(const_cast<btBroadphaseProxy*>(proxy));  // records the nearest hit itself
+    return true;
+  }
+  SweepCallback& cb;
+};
+
+// Flying bodies are not in the library's tree: sweep against them directly. A lone sphere sweeps
+// exactly; any other shape sweeps as its bounding sphere (bodies in flight are small spheres
+// whose layers rarely meet other moving bodies).
+void SweepAgainstFlying(const PhysicsWorld::Impl& w, const BodyState& self, const btConvexShape* shape,
+                        const btVector3& origin, const btVector3& motion, SweepCallback& cb) {
+  float radius = cb.sphere;
+  float length = cb.length;
+  btVector3 dir = cb.dir;
+  float best = cb.best;
+  if (radius <= 0) {
+    btVector3 centre;
+    shape->getBoundingSphere(centre, radius);
+    length = motion.length();
+    dir = motion / length;
+    best = length * cb.m_closestHitFraction;
+  }
+  const ColliderState& me = *self.solids[0];
+  for (const BodyState* b : w.flying) {
+    if (b == &self) continue;
+    const ColliderState& c = *b->solids[0];
+    if (c.dims.collapsed || !LayersCollide(me.layer, c.layer) || w.IsIgnored(me.id, c.id)) continue;
+    float t = 0;
+    btVector3 n;
+    if (!CastCollider(c, b->rb->getWorldTransform(), origin, dir, radius, best, t, n) || t >= best) continue;
+    best = t;
+    cb.hit = const_cast<ColliderState*>(&c);
+    cb.normal = n;
+    cb.point = origin + dir * t - n * radius;
+  }
+  if (cb.sphere > 0) cb.best = best;
+  else if (cb.hit) cb.m_closestHitFraction = best / length;
+}
+
 }  // namespace
 
 PhysicsWorld::Impl::Impl(Scene& s) : scene(s) {
   world.setForceUpdateAllAabbs(false);
+  // Animated parts move a little every step; boxes fattened along their motion are re-inserted
+  // into the tree less often (pairs that only the fattened boxes make are cut short by the near
+  // callback's tight-box test).
+  broadphase.setVelocityPrediction(0.5f);
   world.getPairCache()->setOverlapFilterCallback(&filter);
   world.setInternalTickCallback(&OnTick, this);
   InstallNearCallback();
   queryObject.setCollisionShape(&querySphere);
   gravity = Physics::gravity();
   world.setGravity(ToBt(gravity));
-  touches.reserve(256);
+  touches.reserve(1024);
+  order.reserve(1024);
+  flying.reserve(256);
+  triggers.reserve(16);
   pairs.reserve(256);
   nextPairs.reserve(256);
   events.reserve(64);
@@ -130,17 +188,41 @@ PhysicsWorld::Impl::~Impl() {
 void PhysicsWorld::Impl::Step(float dt) {
   CheckFieldChanges();
   Flush();
-  SyncPoses();
+  SyncPoses(false);
   if (structureDirty) Flush();
   touches.clear();
-  Sweep(dt);
-  SetStepping(true);
-  world.stepSimulation(dt, 0);
-  SetStepping(false);
+  Simulate(dt);
   WriteBack();
   Diff();
   Deliver();
 }
+
+void PhysicsWorld::Impl::Simulate(float dt) {
+  stepDt = dt;
+  inStep = true;
+  SetStepping(true);
+  // No sub-steps: one library step per fixed step (the frame loop already runs as many as the
+  // scaled time needs).
+  world.stepSimulation(dt, 0);
+  SetStepping(false);
+  inStep = false;
+}
+
+void PhysicsWorld::Impl::BeforePairs() {
+  if (!inStep) return;
+  Sweep(stepDt);
+  FlyingTriggers();
+}
+
+namespace physics_detail {
+void SteppedWorld::performDiscreteCollisionDetection() {
+  updateAabbs();
+  owner_.BeforePairs();
+  computeOverlappingPairs();
+  if (btDispatcher* d = getDispatcher())
+    d->dispatchAllCollisionPairs(m_broadphasePairCache->getOverlappingPairCache(), getDispatchInfo(), d);
+}
+}  // namespace physics_detail
 
 void PhysicsWorld::Impl::Sweep(float dt) {
   for (BodyState* b : bodies) {
@@ -153,6 +235,9 @@ void PhysicsWorld::Impl::Sweep(float dt) {
     const btVector3 motion = ToBt(v * dt);
     btTransform to = from;
     to.setOrigin(from.getOrigin() + motion);
+    const bool fly = WantsToFly(*b, motion.length());
+    if (fly && !b->flying) TakeOff(*b);
+    else if (!fly && b->flying) Land(*b);
     if (!b->solids.empty() && motion.length2() > 1e-12f) {
       const btConvexShape* shape = nullptr;
       btTransform sweepFrom = from;
@@ -173,7 +258,14 @@ void PhysicsWorld::Impl::Sweep(float dt) {
       SweepCallback cb(*this, *b, sweepFrom.getOrigin(), motion);
       cb.m_collisionFilterGroup = static_cast<int>(b->group);
       cb.m_collisionFilterMask = static_cast<int>(b->mask);
-      world.convexSweepTest(shape, sweepFrom, sweepTo, cb, 0);
+      if (cb.sphere > 0) {
+        SphereSweepRay ray(cb, motion);
+        const btVector3 reach(cb.sphere, cb.sphere, cb.sphere);
+        broadphase.rayTest(sweepFrom.getOrigin(), sweepTo.getOrigin(), ray, -reach, reach);
+      } else {
+        world.convexSweepTest(shape, sweepFrom, sweepTo, cb, 0);
+      }
+      if (flyingLayers & b->mask) SweepAgainstFlying(*this, *b, shape, sweepFrom.getOrigin(), motion, cb);
       if (cb.hit) {
         const float fraction = cb.sphere > 0 ? cb.best / cb.length : cb.m_closestHitFraction;
         to.setOrigin(from.getOrigin() + motion * fraction);
@@ -194,6 +286,12 @@ void PhysicsWorld::Impl::Sweep(float dt) {
     }
     b->rb->setWorldTransform(to);
     b->velocity = v;
+    if (!b->flying) {
+      // The library derived this body's velocity from last step's move; what it pushes with is
+      // this one's. Its box is updated here: the library's own update ran before the sweeps.
+      b->rb->setLinearVelocity(ToBt(v));
+      world.updateSingleAabb(b->rb);
+    }
   }
 }
 
@@ -260,14 +358,28 @@ bool Asleep(const ColliderState& c) {
 }  // namespace
 
 void PhysicsWorld::Impl::Diff() {
-  std::sort(touches.begin(), touches.end(), [](const Touch& x, const Touch& y) {
-    if (x.key != y.key) return x.key < y.key;
-    if (x.priority != y.priority) return x.priority > y.priority;
-    return x.separation < y.separation;
-  });
-  touches.erase(std::unique(touches.begin(), touches.end(), [](const Touch& x, const Touch& y) { return x.key == y.key; }),
-                touches.end());
-
+  // Sorted through small keys: touches are large and there is one per trigger pair and step.
+  // Several touches of one pair (contact points, a sweep hit) are rare: the best one is picked
+  // after sorting by pair alone.
+  order.clear();
+  for (size_t k = 0; k < touches.size(); ++k) order.push_back({touches[k].key, static_cast<uint32_t>(k)});
+  std::sort(order.begin(), order.end(), [](const TouchOrder& x, const TouchOrder& y) { return x.key < y.key; });
+  auto better = [&](const TouchOrder& x, const TouchOrder& y) {
+    const Touch& a = touches[x.index];
+    const Touch& b = touches[y.index];
+    if (a.priority != b.priority) return a.priority > b.priority;
+    if (a.separation != b.separation) return a.separation < b.separation;
+    return x.index < y.index;
+  };
+  size_t kept = 0;
+  for (size_t k = 0; k < order.size(); ++k) {
+    if (kept > 0 && order[kept - 1].key == order[k].key) {
+      if (better(order[k], order[kept - 1])) order[kept - 1] = order[k];
+    } else {
+      order[kept++] = order[k];
+    }
+  }
+  order.resize(kept);
   events.clear();
   nextPairs.clear();
   size_t i = 0, j = 0;
@@ -283,12 +395,13 @@ void PhysicsWorld::Impl::Diff() {
     e.velocityB = VelocityOf(*t.b);
     events.push_back(e);
   };
-  while (i < touches.size() || j < pairs.size()) {
-    if (j >= pairs.size() || (i < touches.size() && touches[i].key < pairs[j].key)) {
-      begin(touches[i]);
-      nextPairs.push_back({touches[i].key, touches[i].a, touches[i].b, touches[i].trigger});
+  while (i < order.size() || j < pairs.size()) {
+    const Touch* t = i < order.size() ? &touches[order[i].index] : nullptr;
+    if (j >= pairs.size() || (t && t->key < pairs[j].key)) {
+      begin(*t);
+      nextPairs.push_back({t->key, t->a, t->b, t->trigger});
       ++i;
-    } else if (i >= touches.size() || pairs[j].key < touches[i].key) {
+    } else if (!t || pairs[j].key < t->key) {
       const Pair& p = pairs[j];
       if (Asleep(*p.a) && Asleep(*p.b)) {
         nextPairs.push_back(p);  // neither side was simulated this step: still touching

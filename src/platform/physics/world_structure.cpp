@@ -146,6 +146,7 @@ void PhysicsWorld::Impl::AddBody(BodyState& b) {
   b.rebuild = true;
   structureDirty = true;
   writeOrderDirty = true;
+  syncOrderDirty = true;
   ragdollsDirty = true;
   // Colliders at or below the body's object may belong to it now.
   scratchColliders.clear();
@@ -177,6 +178,7 @@ void PhysicsWorld::Impl::RemoveBody(BodyState& b) {
   b.world = nullptr;
   structureDirty = true;
   writeOrderDirty = true;
+  syncOrderDirty = true;
   ragdollsDirty = true;
 }
 
@@ -403,12 +405,14 @@ void PhysicsWorld::Impl::AddStandalone(ColliderState& c) {
   c.object->forceActivationState(moving ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
   world.addCollisionObject(c.object, static_cast<int>(1u << c.layer), static_cast<int>(LayerRow(c.layer)));
   c.inWorld = true;
+  triggersDirty = true;
 }
 
 void PhysicsWorld::Impl::RemoveStandalone(ColliderState& c) {
   if (!c.inWorld) return;
   world.removeCollisionObject(c.object);
   c.inWorld = false;
+  triggersDirty = true;
 }
 
 void PhysicsWorld::Impl::DetachBody(BodyState& b) {
@@ -418,12 +422,16 @@ void PhysicsWorld::Impl::DetachBody(BodyState& b) {
     j->dirty = true;
   }
   if (!b.joints.empty()) structureDirty = true;
-  if (b.inWorld) world.removeRigidBody(b.rb);
+  const bool inLibrary = b.inWorld && !b.flying;
+  Unlist(b);
+  if (inLibrary) world.removeRigidBody(b.rb);
   b.inWorld = false;
 }
 
 void PhysicsWorld::Impl::AttachBody(BodyState& b) {
-  world.addRigidBody(b.rb, static_cast<int>(b.group), static_cast<int>(b.mask));
+  // A projectile shown already on its way flies from the start, never entering the library's world.
+  if (b.swept() && WantsToFly(b, glm::length(b.velocity) * stepDt)) TakeOff(b);
+  else world.addRigidBody(b.rb, static_cast<int>(b.group), static_cast<int>(b.mask));
   b.inWorld = true;
   b.rb->setGravity(b.dynamic() && b.gravity ? ToBt(gravity) : btVector3(0, 0, 0));
   for (JointState* j : b.joints) j->dirty = true;
@@ -535,6 +543,7 @@ void PhysicsWorld::Impl::TryConnect(JointState& j) {
   }
   BodyState* a = own->StateIfAny();
   if (!a->listed || !a->inWorld) return;
+  if (a->flying) Land(*a);  // constraints need both bodies in the library's world
   Rigidbody* other = jc.connectedBody.Get();
   BodyState* b = nullptr;
   if (other) {
@@ -545,6 +554,7 @@ void PhysicsWorld::Impl::TryConnect(JointState& j) {
     }
     b = other->StateIfAny();
     if (!b->listed || !b->inWorld) return;  // waits until the connected body is shown
+    if (b->flying) Land(*b);  // constraints need both bodies in the library's world
   }
 
   const Pose pa = WorldPose(g);

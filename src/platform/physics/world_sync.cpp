@@ -37,16 +37,51 @@ btTransform PhysicsWorld::Impl::StandaloneTransform(const ColliderState& c, cons
   return ToBt(p) * ShapeOffset(c.dims);
 }
 
-void PhysicsWorld::Impl::SyncPoses() {
-  for (BodyState* b : bodies)
-    if (b->inWorld) SyncBody(*b);
+void PhysicsWorld::Impl::SyncPoses(bool bounds) {
+  if (syncOrderDirty) BuildSyncOrder();
+  ++syncStamp;
+  for (BodyState* b : syncOrder)
+    if (b->inWorld) SyncBody(*b, bounds);
   for (ColliderState* c : colliders)
     if (c->placed == Placement::Standalone) SyncStandalone(*c);
 }
 
-void PhysicsWorld::Impl::SyncBody(BodyState& b) {
+void PhysicsWorld::Impl::BuildSyncOrder() {
+  syncOrder = bodies;
+  for (BodyState* b : syncOrder) {
+    const GameObject& g = b->owner->gameObject();
+    b->depth = Depth(g);
+    b->parentBody = nullptr;
+    if (const GameObject* parent = g.parent())
+      if (const Rigidbody* r = parent->GetComponent<Rigidbody>())
+        if (BodyState* s = r->StateIfAny(); s && s->listed) b->parentBody = s;
+  }
+  std::stable_sort(syncOrder.begin(), syncOrder.end(), [](const BodyState* x, const BodyState* y) { return x->depth < y->depth; });
+  syncOrderDirty = false;
+}
+
+Pose PhysicsWorld::Impl::PoseOf(BodyState& b) {
+  const GameObject& g = b.owner->gameObject();
+  const BodyState* parent = b.parentBody;
+  // The parent body's pose from this same sync, if it is still the parent (objects may be
+  // re-parented at any time) and came first.
+  if (parent && parent->seenStamp == syncStamp && g.parent() == &parent->owner->gameObject())
+    b.seen = ChildPose(parent->seen, g);
+  else
+    b.seen = WorldPose(g);
+  b.seenStamp = syncStamp;
+  return b.seen;
+}
+
+void PhysicsWorld::Impl::UpdateBounds(BodyState& b, bool always) {
+  if (b.flying) return;  // not in the library's world
+  // In a step the library updates every awake body's box itself.
+  if (always || !b.rb->isActive()) world.updateSingleAabb(b.rb);
+}
+
+void PhysicsWorld::Impl::SyncBody(BodyState& b, bool bounds) {
   GameObject& g = b.owner->gameObject();
-  const Pose p = WorldPose(g);
+  const Pose p = PoseOf(b);
   bool shapeChanged = false;
   bool offsetChanged = false;
   const size_t n = b.solids.size();
@@ -54,7 +89,7 @@ void PhysicsWorld::Impl::SyncBody(BodyState& b) {
     ColliderState& s = *b.solids[i];
     const GameObject& sg = s.owner->gameObject();
     const bool own = &sg == &g;
-    const Pose sp = own ? p : WorldPose(sg);
+    const Pose sp = own ? p : sg.parent() == &g ? ChildPose(p, sg) : WorldPose(sg);
     const ColliderDims d = s.owner->Dims(sp.scale);
     const bool dimsChanged = !(d == s.dims);
     if (dimsChanged) {
@@ -90,7 +125,7 @@ void PhysicsWorld::Impl::SyncBody(BodyState& b) {
     b.pose = p;
   }
   b.pose.scale = p.scale;
-  if (place || shapeChanged) world.updateSingleAabb(b.rb);
+  if (place || shapeChanged) UpdateBounds(b, bounds);
 }
 
 void PhysicsWorld::Impl::SyncStandalone(ColliderState& c) {
@@ -140,7 +175,7 @@ void PhysicsWorld::Impl::PrepareQuery() {
   // Field, layer and transform changes count from the first query of each frame.
   CheckFieldChanges();
   Flush();
-  SyncPoses();
+  SyncPoses(true);
   syncedFrame = frame;
   if (structureDirty) Flush();
 }
