@@ -12,8 +12,11 @@ Pose WorldPose(const GameObject& object) {
   const GameObject* chain[kMaxDepth];
   int n = 0;
   for (const GameObject* g = &object; g && n < kMaxDepth; g = g->parent()) chain[n++] = g;
-  Pose p;
-  for (int i = n - 1; i >= 0; --i) {
+  // The root's local pose is its world pose: starting from it skips composing with identity,
+  // which gives the same values.
+  const Transform& root = chain[n - 1]->transform();
+  Pose p{root.localPosition(), root.localRotation(), root.localScale()};
+  for (int i = n - 2; i >= 0; --i) {
     const Transform& t = chain[i]->transform();
     p.position += p.rotation * (p.scale * t.localPosition());
     p.rotation = p.rotation * t.localRotation();

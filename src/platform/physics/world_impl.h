@@ -37,6 +37,24 @@ inline Quat FromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z
 inline btTransform ToBt(const Vec3& p, const Quat& r) { return btTransform(ToBt(r), ToBt(p)); }
 inline btTransform ToBt(const Pose& p) { return ToBt(p.position, p.rotation); }
 
+// Shape offsets mostly only shift the shape (a turned one is a capsule lying along x or z), and
+// bodies are placed and read back through them every step: with an unturned offset the matrix
+// product is skipped. The result is the one the full product gives.
+inline bool Unturned(const btMatrix3x3& m) {
+  return m[0].x() == 1 && m[0].y() == 0 && m[0].z() == 0 && m[1].x() == 0 && m[1].y() == 1 && m[1].z() == 0 &&
+         m[2].x() == 0 && m[2].y() == 0 && m[2].z() == 1;
+}
+// a * b
+inline btTransform Compose(const btTransform& a, const btTransform& b) {
+  if (Unturned(b.getBasis())) return btTransform(a.getBasis(), a(b.getOrigin()));
+  return a * b;
+}
+// a * b.inverse()
+inline btTransform ComposeInverse(const btTransform& a, const btTransform& b) {
+  if (Unturned(b.getBasis())) return btTransform(a.getBasis(), a(-b.getOrigin()));
+  return a * b.inverse();
+}
+
 // Contacts closer than this count as touching (the library keeps points a little apart too).
 constexpr float kContactSlop = 0.01f;
 
@@ -82,6 +100,7 @@ struct ColliderState {
   btConvexInternalShape* shape = nullptr;
   ColliderDims dims;  // applied
   int layer = 0;      // applied
+  unsigned layerRow = 0;  // the layer matrix's row for `layer`, kept with it and with the matrix
   bool trigger = false;
   bool controller = false;
 
@@ -232,6 +251,11 @@ class PairFilter : public btOverlapFilterCallback {
 unsigned LayerRow(int layer);
 bool LayersCollide(int a, int b);
 unsigned LayerMatrixVersion();
+// LayersCollide for two placed colliders, from the row each keeps: asked for every candidate
+// pair of every step.
+inline bool LayersCollide(const ColliderState& a, const ColliderState& b) {
+  return static_cast<unsigned>(b.layer) < 32u && (a.layerRow >> b.layer & 1u);
+}
 
 inline uint64_t PairKey(uint32_t a, uint32_t b) {
   return a < b ? (uint64_t(a) << 32) | b : (uint64_t(b) << 32) | a;
@@ -278,7 +302,7 @@ struct PhysicsWorld::Impl {
 
   std::vector<uint64_t> ignored;  // sorted pair keys
   std::vector<physics_detail::Touch> touches;
-  std::vector<physics_detail::TouchOrder> order;
+  std::vector<physics_detail::TouchOrder> order, orderScratch;
   std::vector<physics_detail::Pair> pairs, nextPairs;  // sorted by key
   std::vector<physics_detail::Event> events;
   std::vector<Collider*> scratchColliders;

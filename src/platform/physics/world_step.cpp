@@ -3,6 +3,7 @@
 // reduced to one touch per collider pair, compared with the pairs touching after the last step,
 // and delivered after the step in the order of the colliders' ids.
 #include <algorithm>
+#include <bit>
 
 #include "platform/core/game_object.h"
 #include "platform/physics/collision.h"
@@ -40,7 +41,7 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     if (sphere <= 0) return true;
     world.ForEachLeaf(o, [&](const ColliderState& c, const btTransform& shapeWorld) {
       if (c.dims.collapsed || c.trigger) return;
-      if (!LayersCollide(selfCollider.layer, c.layer) || world.IsIgnored(selfCollider.id, c.id)) return;
+      if (!LayersCollide(selfCollider, c) || world.IsIgnored(selfCollider.id, c.id)) return;
       float hitT = 0;
       btVector3 n;
       if (CastCollider(c, shapeWorld, origin, dir, sphere, best, hitT, n) && hitT < best) {
@@ -57,7 +58,7 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     if (r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
     ColliderState* c = world.Leaf(r.m_hitCollisionObject, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
     if (!c || c->dims.collapsed || c->trigger) return m_closestHitFraction;
-    if (!LayersCollide(selfCollider.layer, c->layer) || world.IsIgnored(selfCollider.id, c->id)) return m_closestHitFraction;
+    if (!LayersCollide(selfCollider, *c) || world.IsIgnored(selfCollider.id, c->id)) return m_closestHitFraction;
     btVector3 n = normalInWorld ? r.m_hitNormalLocal : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     if (n.fuzzyZero()) return m_closestHitFraction;
     n.normalize();
@@ -120,7 +121,7 @@ void SweepAgainstFlying(const PhysicsWorld::Impl& w, const BodyState& self, cons
   for (const BodyState* b : w.flying) {
     if (b == &self) continue;
     const ColliderState& c = *b->solids[0];
-    if (c.dims.collapsed || !LayersCollide(me.layer, c.layer) || w.IsIgnored(me.id, c.id)) continue;
+    if (c.dims.collapsed || !LayersCollide(me, c) || w.IsIgnored(me.id, c.id)) continue;
     float t = 0;
     btVector3 n;
     if (!CastCollider(c, b->rb->getWorldTransform(), origin, dir, radius, best, t, n) || t >= best) continue;
@@ -140,7 +141,7 @@ PhysicsWorld::Impl::Impl(Scene& s) : scene(s) {
   // Animated parts move a little every step; boxes fattened along their motion are re-inserted
   // into the tree less often (pairs that only the fattened boxes make are cut short by the near
   // callback's tight-box test).
-  broadphase.setVelocityPrediction(0.5f);
+  broadphase.setVelocityPrediction(1.0f);
   world.getPairCache()->setOverlapFilterCallback(&filter);
   world.setInternalTickCallback(&OnTick, this);
   InstallNearCallback();
@@ -149,6 +150,7 @@ PhysicsWorld::Impl::Impl(Scene& s) : scene(s) {
   world.setGravity(ToBt(gravity));
   touches.reserve(1024);
   order.reserve(1024);
+  orderScratch.reserve(1024);
   flying.reserve(256);
   triggers.reserve(16);
   pairs.reserve(256);
@@ -309,7 +311,7 @@ ColliderState* PhysicsWorld::Impl::Leaf(const btCollisionObject* object, int chi
 bool PhysicsWorld::Impl::Eligible(const ColliderState& a, const ColliderState& b) const {
   if (a.dims.collapsed || b.dims.collapsed) return false;
   if (a.body && a.body == b.body) return false;
-  if (!LayersCollide(a.layer, b.layer) || IsIgnored(a.id, b.id)) return false;
+  if (!LayersCollide(a, b) || IsIgnored(a.id, b.id)) return false;
   if (a.trigger || b.trigger) return a.body || a.controller || b.body || b.controller;
   return a.body || b.body;
 }
@@ -355,6 +357,45 @@ bool Asleep(const ColliderState& c) {
   const btCollisionObject* o = c.placed == Placement::Solid ? (c.body ? c.body->rb : nullptr) : c.object;
   return o && !o->isActive();
 }
+
+// Touch keys are two collider ids, small numbers, so most of a key's bits are the same in every
+// key of a step. Counting passes over up to 11 bits at a time, only where keys differ (two passes
+// for ids below 2048), sort a step's hundreds of keys in less work than comparisons do. Each pass
+// is stable.
+void SortByKey(std::vector<TouchOrder>& v, std::vector<TouchOrder>& scratch) {
+  if (v.size() < 64) {
+    std::sort(v.begin(), v.end(), [](const TouchOrder& x, const TouchOrder& y) { return x.key < y.key; });
+    return;
+  }
+  uint64_t all = ~uint64_t{0}, any = 0;
+  for (const TouchOrder& t : v) {
+    all &= t.key;
+    any |= t.key;
+  }
+  const uint64_t differ = all ^ any;
+  scratch.resize(v.size());
+  constexpr int kMaxBits = 11;
+  uint32_t start[1u << kMaxBits];
+  for (int shift = 0; shift < 64;) {
+    const uint64_t rest = differ >> shift;
+    if (rest == 0) break;
+    shift += std::countr_zero(rest);
+    const int bits = std::bit_width((differ >> shift) & ((1u << kMaxBits) - 1));
+    const uint64_t mask = (uint64_t{1} << bits) - 1;
+    const size_t buckets = size_t{1} << bits;
+    std::fill(start, start + buckets, 0u);
+    for (const TouchOrder& t : v) ++start[(t.key >> shift) & mask];
+    uint32_t sum = 0;
+    for (size_t k = 0; k < buckets; ++k) {
+      const uint32_t count = start[k];
+      start[k] = sum;
+      sum += count;
+    }
+    for (const TouchOrder& t : v) scratch[start[(t.key >> shift) & mask]++] = t;
+    v.swap(scratch);
+    shift += bits;
+  }
+}
 }  // namespace
 
 void PhysicsWorld::Impl::Diff() {
@@ -363,7 +404,7 @@ void PhysicsWorld::Impl::Diff() {
   // after sorting by pair alone.
   order.clear();
   for (size_t k = 0; k < touches.size(); ++k) order.push_back({touches[k].key, static_cast<uint32_t>(k)});
-  std::sort(order.begin(), order.end(), [](const TouchOrder& x, const TouchOrder& y) { return x.key < y.key; });
+  SortByKey(order, orderScratch);
   auto better = [&](const TouchOrder& x, const TouchOrder& y) {
     const Touch& a = touches[x.index];
     const Touch& b = touches[y.index];

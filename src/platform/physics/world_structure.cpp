@@ -237,11 +237,13 @@ void PhysicsWorld::Impl::Flush() {
   if (version != matrixVersion) {
     matrixVersion = version;
     for (BodyState* b : bodies) b->rebuild = true;
-    for (ColliderState* c : colliders)
+    for (ColliderState* c : colliders) {
+      c->layerRow = LayerRow(c->layer);
       if (c->placed == Placement::Standalone) {
         if (c->inWorld) RemoveStandalone(*c);
         c->needsAdd = true;
       }
+    }
     structureDirty = true;
   }
   const Vec3 g = Physics::gravity();
@@ -334,6 +336,7 @@ void PhysicsWorld::Impl::Resolve(ColliderState& c) {
   }
   c.dims = dims;
   const int layer = g.layer();
+  c.layerRow = LayerRow(layer);  // the row may have changed even where the layer did not
   c.dirty = false;
   if (!reshaped && c.placed == want && c.body == body && c.trigger == trigger && c.layer == layer) return;
 

@@ -115,7 +115,7 @@ void PhysicsWorld::Impl::SyncBody(BodyState& b, bool bounds) {
   if (b.kinematic) place = offsetChanged || Changed(p, b.pose);
   else place = offsetChanged || Teleported(p, b.pose);
   if (place) {
-    const btTransform t = ToBt(p) * b.offset;
+    const btTransform t = Compose(ToBt(p), b.offset);
     b.rb->setWorldTransform(t);
     if (!b.kinematic) {
       // A teleport: no swept path or velocity from the old place.
@@ -159,9 +159,11 @@ void PhysicsWorld::Impl::WriteBack() {
   for (BodyState* b : writeOrder) {
     if (!b->inWorld || b->kinematic) continue;
     if (b->dynamic() && !b->rb->isActive()) continue;
-    const btTransform t = b->rb->getWorldTransform() * b->offset.inverse();
+    const btTransform t = ComposeInverse(b->rb->getWorldTransform(), b->offset);
     const Vec3 position = FromBt(t.getOrigin());
-    const Quat rotation = glm::normalize(FromBt(t.getRotation()));
+    // A swept body only ever moves: its rotation is still the one it was placed with, which
+    // spares reading it back out of the matrix.
+    const Quat rotation = b->swept() ? b->pose.rotation : glm::normalize(FromBt(t.getRotation()));
     SetWorldPose(b->owner->gameObject(), position, rotation);
     b->pose.position = position;
     b->pose.rotation = rotation;

@@ -97,6 +97,49 @@ TEST_F(ContactEvents, DeliveryOrderIsTheCollidersRegistrationOrder) {
   EXPECT_EQ(runs[0], runs[1]);
 }
 
+TEST_F(ContactEvents, ACrowdOfTouchesBeginsOnceEachInRegistrationOrder) {
+  // Hundreds of colliders touching at once, their ids beyond one byte: a crate grid pressed into
+  // the floor, each crate overlapping its neighbours.
+  constexpr int kRows = 15, kColumns = 20;
+  world.Start([&](Scene& s) {
+    Record(Box(s, "Floor", {0, -0.5f, 0}, {40, 1, 40}), log);
+    for (int r = 0; r < kRows; ++r)
+      for (int c = 0; c < kColumns; ++c) {
+        GameObject* b = Box(s, "Crate" + std::to_string(r * kColumns + c), {c * 0.95f, 0.45f, r * 0.95f}, {1, 1, 1});
+        AddBody(b, true);
+        Record(b, log);
+      }
+  });
+  world.Frames(20);
+  // Within a frame the pairs come in the order of their colliders' registration.
+  auto index = [](const std::string& name) { return name == "Floor" ? 0 : 1 + std::stoi(name.substr(5)); };
+  std::pair<int, int> last{-1, -1};
+  long long frame = -1;
+  int floorTouches = 0;
+  for (const Event& e : log) {
+    ASSERT_EQ(e.kind, "enter");
+    const int a = index(e.receiver), b = index(e.other);
+    const std::pair<int, int> pair{std::min(a, b), std::max(a, b)};
+    if (e.frame == frame) {
+      EXPECT_LE(last, pair) << e.receiver << " < " << e.other;
+    }
+    last = pair;
+    frame = e.frame;
+    if (e.receiver == "Floor") ++floorTouches;
+  }
+  EXPECT_EQ(floorTouches, kRows * kColumns);
+  for (int i = 0; i < kRows * kColumns; i += 37) {
+    const std::string crate = "Crate" + std::to_string(i);
+    EXPECT_EQ(Count(log, "enter", crate, "Floor"), 1) << crate;
+    if (i % kColumns + 1 < kColumns) {
+      EXPECT_EQ(Count(log, "enter", crate, "Crate" + std::to_string(i + 1)), 1) << crate;
+    }
+    if (i + kColumns < kRows * kColumns) {
+      EXPECT_EQ(Count(log, "enter", crate, "Crate" + std::to_string(i + kColumns)), 1) << crate;
+    }
+  }
+}
+
 TEST_F(ContactEvents, NothingForDisabledCollidersOrHiddenObjects) {
   Drop d;
   world.Start([&](Scene& s) {

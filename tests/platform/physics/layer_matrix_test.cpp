@@ -89,5 +89,19 @@ TEST_F(LayerMatrix, ALayerChangedAtRunTimeTakesEffect) {
   EXPECT_NEAR(crate->transform().position().y, 0.6f, 0.02f);
 }
 
+TEST_F(LayerMatrix, APairAllowedAgainAtRunTimeTouches) {
+  // Overlapping from the start, kept apart only by the matrix.
+  Physics::IgnoreLayerCollision(15, 22, true);
+  world.Start([&](Scene& s) {
+    Record(Box(s, "Floor", {0, 0, 0}, {4, 0.2f, 4}, 22), log);
+    AddBody(Box(s, "Crate", {0, 0.5f, 0}, {1, 1, 1}, 15), true);
+  });
+  world.Frames(10);
+  EXPECT_EQ(Count(log, "enter", "Floor", "Crate"), 0);
+  Physics::IgnoreLayerCollision(15, 22, false);
+  world.Frames(10);
+  EXPECT_EQ(Count(log, "enter", "Floor", "Crate"), 1);
+}
+
 }  // namespace
 }  // namespace horde::test
