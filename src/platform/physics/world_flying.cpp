@@ -105,12 +105,8 @@ bool PhysicsWorld::Impl::CastFlying(unsigned mask, const BodyState* skip, const 
     if (b == skip) continue;
     const ColliderState& c = *b->solids[0];
     if (c.dims.collapsed || !(mask >> c.layer & 1u)) continue;
-    float t = 0;
-    btVector3 n;
-    if (CastCollider(c, b->rb->getWorldTransform(), o, d, radius, best, t, n) && t < best) {
-      best = t;
+    if (CastNearer(c, b->rb->getWorldTransform(), o, d, radius, best, normal)) {
       hit = const_cast<ColliderState*>(&c);
-      normal = n;
       found = true;
     }
   }

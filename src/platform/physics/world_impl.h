@@ -30,12 +30,24 @@ struct BodyState;
 struct ColliderState;
 struct JointState;
 
-inline btVector3 ToBt(const Vec3& v) { return {v.x, v.y, v.z}; }
-inline Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-inline btQuaternion ToBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
-inline Quat FromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
-inline btTransform ToBt(const Vec3& p, const Quat& r) { return btTransform(ToBt(r), ToBt(p)); }
-inline btTransform ToBt(const Pose& p) { return ToBt(p.position, p.rotation); }
+inline btVector3 ToBt(const Vec3& v) {
+  return {v.x, v.y, v.z};
+}
+inline Vec3 FromBt(const btVector3& v) {
+  return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion ToBt(const Quat& q) {
+  return {q.x, q.y, q.z, q.w};
+}
+inline Quat FromBt(const btQuaternion& q) {
+  return Quat(q.w(), q.x(), q.y(), q.z());
+}
+inline btTransform ToBt(const Vec3& p, const Quat& r) {
+  return btTransform(ToBt(r), ToBt(p));
+}
+inline btTransform ToBt(const Pose& p) {
+  return ToBt(p.position, p.rotation);
+}
 
 // Shape offsets mostly only shift the shape (a turned one is a capsule lying along x or z), and
 // bodies are placed and read back through them every step: with an unturned offset the matrix
@@ -73,11 +85,11 @@ struct ObjectTag {
   BodyState* body = nullptr;          // a rigid body's own object
   ColliderState* collider = nullptr;  // a standalone collider
   bool trigger = false;
-  bool hasRigidbody = false;  // a rigid body, or a trigger moving with one: counts for contacts
-  bool moving = false;        // has a rigid body or is a character controller: counts for triggers
-  bool solid = true;          // false for a body without solid colliders
-  bool kinematic = false;     // a body the simulation does not move
-  uint32_t ragdoll = 0;       // bodies linked by joints share it
+  bool hasRigidbody = false;            // a rigid body, or a trigger moving with one: counts for contacts
+  bool moving = false;                  // has a rigid body or is a character controller: counts for triggers
+  bool solid = true;                    // false for a body without solid colliders
+  bool kinematic = false;               // a body the simulation does not move
+  uint32_t ragdoll = 0;                 // bodies linked by joints share it
   const BodyState* sameBody = nullptr;  // colliders of one body never touch each other
 };
 
@@ -90,23 +102,23 @@ struct ColliderState {
   ColliderState& operator=(const ColliderState&) = delete;
 
   Collider* owner;
-  PhysicsWorld::Impl* world = nullptr;  // set while registered (enabled in a live scene)
+  PhysicsWorld::Impl* world = nullptr;    // set while registered (enabled in a live scene)
   PhysicsWorld::Impl* idWorld = nullptr;  // the world that gave `id`
-  uint32_t id = 0;  // registration order in idWorld: fixes the order of events
+  uint32_t id = 0;                        // registration order in idWorld: fixes the order of events
   bool listed = false;
   bool dirty = false;  // placement resolved again at the next flush
   size_t listIndex = 0;
 
   btConvexInternalShape* shape = nullptr;
-  ColliderDims dims;  // applied
-  int layer = 0;      // applied
+  ColliderDims dims;      // applied
+  int layer = 0;          // applied
   unsigned layerRow = 0;  // the layer matrix's row for `layer`, kept with it and with the matrix
   bool trigger = false;
   bool controller = false;
 
   Placement placed = Placement::None;
-  BodyState* body = nullptr;  // the body it moves with
-  int child = -1;             // index in the body's compound, when solid
+  BodyState* body = nullptr;            // the body it moves with
+  int child = -1;                       // index in the body's compound, when solid
   btCollisionObject* object = nullptr;  // standalone
   bool inWorld = false;
   bool needsAdd = false;
@@ -128,10 +140,10 @@ struct BodyState {
 
   btRigidBody* rb = nullptr;
   btCompoundShape* compound = nullptr;
-  btSphereShape* sweepSphere = nullptr;  // sweeps of a compound continuous body
-  std::vector<ColliderState*> solids;     // compound children, in order
-  std::vector<ColliderState*> followers;  // triggers moving with the body
-  std::vector<JointState*> joints;        // joints whose constraint holds this body
+  btSphereShape* sweepSphere = nullptr;             // sweeps of a compound continuous body
+  std::vector<ColliderState*> solids;               // compound children, in order
+  std::vector<ColliderState*> followers;            // triggers moving with the body
+  std::vector<JointState*> joints;                  // joints whose constraint holds this body
   btTransform offset = btTransform::getIdentity();  // object frame -> simulation body frame
   bool single = false;
   bool inWorld = false;
@@ -143,7 +155,7 @@ struct BodyState {
   int layer = 0;
   unsigned group = 0, mask = 0;
 
-  Pose pose;  // the object's pose as the simulation last saw or wrote it
+  Pose pose;               // the object's pose as the simulation last saw or wrote it
   Vec3 velocity{0, 0, 0};  // continuous bodies; others: the value to apply when added
   Vec3 angular{0, 0, 0};
   Vec3 pendingAccel{0, 0, 0};  // continuous bodies: forces of this step
@@ -280,7 +292,7 @@ struct PhysicsWorld::Impl {
   std::vector<physics_detail::ColliderState*> colliders;  // registered
   std::vector<physics_detail::BodyState*> bodies;
   std::vector<physics_detail::JointState*> joints;
-  std::vector<physics_detail::ColliderState*> known;  // by id - 1; null once gone
+  std::vector<physics_detail::ColliderState*> known;   // by id - 1; null once gone
   std::vector<physics_detail::BodyState*> writeOrder;  // moving bodies, parents first
   bool writeOrderDirty = true;
   std::vector<physics_detail::BodyState*> syncOrder;  // every body, parents first
@@ -288,7 +300,7 @@ struct PhysicsWorld::Impl {
   unsigned syncStamp = 0;
   std::vector<physics_detail::BodyState*> flying;
   int flyingPerLayer[32] = {};
-  unsigned flyingLayers = 0;  // layers with a flying body
+  unsigned flyingLayers = 0;                             // layers with a flying body
   std::vector<physics_detail::ColliderState*> triggers;  // standalone triggers in the simulation
   bool triggersDirty = true;
   bool inStep = false;
@@ -386,7 +398,8 @@ struct PhysicsWorld::Impl {
   // unit d closer than `best`; `skip` is left out. Updates best, hit and normal.
   bool CastFlying(unsigned mask, const physics_detail::BodyState* skip, const btVector3& o, const btVector3& d,
                   float radius, float& best, physics_detail::ColliderState*& hit, btVector3& normal) const;
-  void OverlapFlying(unsigned mask, const btVector3& center, float radius, std::vector<physics_detail::ColliderState*>& out) const;
+  void OverlapFlying(unsigned mask, const btVector3& center, float radius,
+                     std::vector<physics_detail::ColliderState*>& out) const;
 };
 
 template <class F>
@@ -412,6 +425,17 @@ namespace physics_detail {
 // `shapeWorld`; on a hit within maxT gives the distance and the world normal.
 bool CastCollider(const ColliderState& c, const btTransform& shapeWorld, const btVector3& o, const btVector3& d,
                   float radius, float maxT, float& t, btVector3& normal);
+// The same, for the nearest-hit searches: on a hit nearer than `best`, moves `best` to it, gives its
+// normal and answers true.
+inline bool CastNearer(const ColliderState& c, const btTransform& shapeWorld, const btVector3& o, const btVector3& d,
+                       float radius, float& best, btVector3& normal) {
+  float t = 0;
+  btVector3 n;
+  if (!CastCollider(c, shapeWorld, o, d, radius, best, t, n) || t >= best) return false;
+  best = t;
+  normal = n;
+  return true;
+}
 }  // namespace physics_detail
 
 }  // namespace horde

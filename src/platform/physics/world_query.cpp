@@ -28,13 +28,8 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     world.ForEachLeaf(static_cast<const btCollisionObject*>(proxy->m_clientObject),
                       [&](const ColliderState& c, const btTransform& shapeWorld) {
                         if (c.dims.collapsed || !InMask(mask, c.layer)) return;
-                        float t = 0;
-                        btVector3 n;
-                        if (CastCollider(c, shapeWorld, origin, dir, 0.0f, best, t, n) && t < best) {
-                          best = t;
+                        if (CastNearer(c, shapeWorld, origin, dir, 0.0f, best, normal))
                           hit = const_cast<ColliderState*>(&c);
-                          normal = n;
-                        }
                       });
     return false;
   }
@@ -66,13 +61,9 @@ struct CastCallback : btCollisionWorld::ConvexResultCallback {
       world.ForEachLeaf(static_cast<const btCollisionObject*>(proxy->m_clientObject),
                         [&](const ColliderState& c, const btTransform& shapeWorld) {
                           if (c.dims.collapsed || !InMask(mask, c.layer)) return;
-                          float t = 0;
-                          btVector3 n;
-                          if (CastCollider(c, shapeWorld, origin, dir, radius, best, t, n) && t < best) {
-                            best = t;
+                          if (CastNearer(c, shapeWorld, origin, dir, radius, best, normal)) {
                             hit = const_cast<ColliderState*>(&c);
-                            normal = n;
-                            point = origin + dir * t - n * radius;
+                            point = origin + dir * best - normal * radius;
                           }
                         });
       return false;

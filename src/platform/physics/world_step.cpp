@@ -42,13 +42,9 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     world.ForEachLeaf(o, [&](const ColliderState& c, const btTransform& shapeWorld) {
       if (c.dims.collapsed || c.trigger) return;
       if (!LayersCollide(selfCollider, c) || world.IsIgnored(selfCollider.id, c.id)) return;
-      float hitT = 0;
-      btVector3 n;
-      if (CastCollider(c, shapeWorld, origin, dir, sphere, best, hitT, n) && hitT < best) {
-        best = hitT;
+      if (CastNearer(c, shapeWorld, origin, dir, sphere, best, normal)) {
         hit = const_cast<ColliderState*>(&c);
-        normal = n;
-        point = origin + dir * hitT - n * sphere;
+        point = origin + dir * best - normal * sphere;
       }
     });
     return false;
@@ -122,13 +118,9 @@ void SweepAgainstFlying(const PhysicsWorld::Impl& w, const BodyState& self, cons
     if (b == &self) continue;
     const ColliderState& c = *b->solids[0];
     if (c.dims.collapsed || !LayersCollide(me, c) || w.IsIgnored(me.id, c.id)) continue;
-    float t = 0;
-    btVector3 n;
-    if (!CastCollider(c, b->rb->getWorldTransform(), origin, dir, radius, best, t, n) || t >= best) continue;
-    best = t;
+    if (!CastNearer(c, b->rb->getWorldTransform(), origin, dir, radius, best, cb.normal)) continue;
     cb.hit = const_cast<ColliderState*>(&c);
-    cb.normal = n;
-    cb.point = origin + dir * t - n * radius;
+    cb.point = origin + dir * best - cb.normal * radius;
   }
   if (cb.sphere > 0) cb.best = best;
   else if (cb.hit) cb.m_closestHitFraction = best / length;
