@@ -18,11 +18,11 @@
 namespace horde::app {
 
 namespace {
-// The controller turns the view 0.1 degree per dragged pixel (times its sensitivity) and takes at
-// most 50 pixels a frame; the bot stays below that cap and closes only part of the gap each frame,
-// since the camera eases towards the requested rotation.
-constexpr float kDegreesPerPixel = 0.1f;
-constexpr float kMaxPixelsPerFrame = 40.0f;
+// The controller turns the view by a fixed amount per dragged pixel and caps a frame's drag; the bot
+// stays below that cap and closes only part of the gap each frame, since the camera eases towards
+// the requested rotation.
+constexpr float kDegreesPerPixel = CharacterControl::kTurnPerPixel;
+constexpr float kMaxPixelsPerFrame = CharacterControl::kMaxDragPixels * 0.8f;
 constexpr float kGain = 0.3f;
 constexpr float kDeadBandDegrees = 0.4f;
 constexpr float kEdgeMargin = 60.0f;

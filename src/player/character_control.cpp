@@ -22,8 +22,8 @@
 namespace horde {
 
 namespace {
-constexpr float kMaxDragPixels = 50.0f;
-constexpr float kTurnPerPixel = 0.1f;
+constexpr float kMaxDragPixels = CharacterControl::kMaxDragPixels;
+constexpr float kTurnPerPixel = CharacterControl::kTurnPerPixel;
 constexpr float kAimDistance = 13.0f;
 constexpr int kShootableMaskA = 1 << 17;
 constexpr int kShootableMaskB = 1 << 24;

@@ -21,6 +21,10 @@ class CharacterControl : public Component {
   HORDE_COMPONENT(CharacterControl, Component)
  public:
   static CharacterControl* Instance;
+  // A drag longer than this many pixels in one frame is shortened to it; each pixel turns the view
+  // by kTurnPerPixel times the sensitivity.
+  static constexpr float kMaxDragPixels = 50.0f;
+  static constexpr float kTurnPerPixel = 0.1f;
 
   Handle<GameObject> CharacterMain;
   Handle<PathAgent> CharacterTarget;
