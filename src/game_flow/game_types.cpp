@@ -1,6 +1,8 @@
 #include "game_flow/game_types.h"
 
-#include "combat/enemy_behavior.h"
+#include "combat/module.h"
+#include "economy/module.h"
+#include "feedback/module.h"
 #include "game_flow/game_control.h"
 #include "game_flow/level_control.h"
 #include "game_flow/road_selection.h"
@@ -20,6 +22,8 @@
 #include "player/character_control.h"
 #include "player/module.h"
 #include "player/reward_item_behavior.h"
+#include "screens/module.h"
+#include "services/module.h"
 #include "weapon_kit/module.h"
 
 namespace horde {
@@ -31,11 +35,15 @@ void RegisterGameTypes() {
   SingleStageManager::StaticType();
   RoadSelection::StaticType();
   StageItem::StaticType();
-  EnemyBehavior::StaticType();
   RewardItemBehavior::StaticType();
   CharacterControl::StaticType();
   RegisterWeaponKitTypes();
   RegisterPlayerTypes();
+  RegisterCombatTypes();
+  RegisterFeedbackTypes();
+  RegisterEconomyTypes();
+  RegisterScreensTypes();
+  RegisterServicesTypes();
 }
 
 void RegisterAllTypes() {

@@ -1,0 +1,7 @@
+#include "economy/module.h"
+
+namespace horde {
+
+void RegisterEconomyTypes() {}
+
+}  // namespace horde

@@ -1,0 +1,7 @@
+#include "feedback/module.h"
+
+namespace horde {
+
+void RegisterFeedbackTypes() {}
+
+}  // namespace horde

@@ -1,0 +1,7 @@
+#include "screens/module.h"
+
+namespace horde {
+
+void RegisterScreensTypes() {}
+
+}  // namespace horde

@@ -1,0 +1,7 @@
+#pragma once
+// Screens: end of level, the HUD, settings and end panels, the tutorial.
+namespace horde {
+
+void RegisterScreensTypes();
+
+}  // namespace horde

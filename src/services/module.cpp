@@ -1,0 +1,7 @@
+#include "services/module.h"
+
+namespace horde {
+
+void RegisterServicesTypes() {}
+
+}  // namespace horde

@@ -1,0 +1,7 @@
+#pragma once
+// Services: advertisements and analytics.
+namespace horde {
+
+void RegisterServicesTypes();
+
+}  // namespace horde
