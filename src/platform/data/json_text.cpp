@@ -1,6 +1,9 @@
 #include "platform/data/json_text.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <vector>
 #include <fstream>
 #include <sstream>
 
@@ -26,9 +29,82 @@ void SplitParseMessage(const std::string& what, std::string& where, std::string&
 }
 }  // namespace
 
+// The parser keeps only one of two equal keys in an object, so a designer's typo that repeats a
+// field would silently drop a value; the parse callback catches the repeat and where it is.
+class DuplicateKeyFinder {
+ public:
+  bool operator()(int /*depth*/, nlohmann::detail::parse_event_t event, Json& parsed) {
+    using E = nlohmann::detail::parse_event_t;
+    switch (event) {
+      case E::object_start:
+      case E::array_start:
+        frames_.push_back({event == E::array_start, 0, {}, {}});
+        break;
+      case E::key: {
+        Frame& f = frames_.back();
+        f.key = parsed.get<std::string>();
+        if (!found_ && std::find(f.keys.begin(), f.keys.end(), f.key) != f.keys.end()) {
+          found_ = true;
+          duplicate_ = f.key;
+          pointer_ = Pointer();
+        }
+        f.keys.push_back(f.key);
+        break;
+      }
+      case E::object_end:
+      case E::array_end:
+        frames_.pop_back();
+        ChildDone();
+        break;
+      case E::value:
+        ChildDone();
+        break;
+    }
+    return true;
+  }
+  bool Found() const { return found_; }
+  const std::string& Duplicate() const { return duplicate_; }
+  const std::string& Where() const { return pointer_; }
+
+ private:
+  struct Frame {
+    bool array;
+    size_t index;
+    std::vector<std::string> keys;
+    std::string key;
+  };
+  void ChildDone() {
+    if (!frames_.empty() && frames_.back().array) ++frames_.back().index;
+  }
+  // The pointer of the object holding the repeated key, then the key itself.
+  std::string Pointer() const {
+    std::string p;
+    for (const Frame& f : frames_) {
+      if (&f == &frames_.back()) break;
+      if (f.array)
+        AppendIndex(p, f.index);
+      else
+        AppendKey(p, f.key);
+    }
+    AppendKey(p, frames_.back().key);
+    return p;
+  }
+  std::vector<Frame> frames_;
+  bool found_ = false;
+  std::string duplicate_;
+  std::string pointer_;
+};
+
 bool ParseJson(std::string_view text, Json& out, std::string& where, std::string& message) {
   try {
-    out = Json::parse(text.begin(), text.end());
+    DuplicateKeyFinder finder;
+    out = Json::parse(text.begin(), text.end(), std::ref(finder));
+    if (finder.Found()) {
+      where = finder.Where();
+      message = "the key \"" + finder.Duplicate() + "\" is written twice in one object (only one would be kept)";
+      out = Json();
+      return false;
+    }
     return true;
   } catch (const nlohmann::json::parse_error& e) {
     SplitParseMessage(e.what(), where, message);

@@ -15,6 +15,8 @@ struct BadCase {
 const BadCase kBadCases[] = {
     {"malformed",
      {"bad/malformed.scene.json: line 3, column 18: malformed JSON: syntax error while parsing object key"}},
+    {"repeated_key",
+     {"bad/repeated_key.scene.json: /objects/1/components/0/Speed: the key \"Speed\" is written twice in one object"}},
     {"unknown_component",
      {"bad/unknown_component.scene.json: /objects/0/components/0/type: unknown component type 'Rigidbodyy'"}},
     {"unknown_field",
