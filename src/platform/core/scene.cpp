@@ -224,38 +224,54 @@ void Scene::GoLive() {
     if (r->activeSelf_) OnObjectActivated(*r);
 }
 
+// Show/hide walks run over snapshots (hooks may show, hide or re-parent objects safely) kept in
+// buffers that are reused, one per nesting depth, so showing a pooled effect allocates nothing.
+Scene::ScratchLease::ScratchLease(Scene& scene) : scene_(scene), depth_(scene.scratchDepth_++) {
+  if (scene_.scratch_.size() <= depth_) scene_.scratch_.emplace_back();
+  objects().clear();
+}
+
+Scene::ScratchLease::~ScratchLease() { --scene_.scratchDepth_; }
+
+std::vector<Component*>& Scene::ScratchLease::TakeComponents(GameObject& g) {
+  std::vector<Component*>& comps = scene_.scratch_[depth_].components;
+  comps.clear();
+  for (auto& c : g.components_) comps.push_back(c.get());
+  return comps;
+}
+
 void Scene::OnObjectActivated(GameObject& object) {
-  // Pre-order over a snapshot: hooks may show, hide or re-parent objects safely.
-  std::vector<GameObject*> order;
+  ScratchLease lease(*this);
   object.VisitPreOrder(
       [&](const GameObject& g) {
-        order.push_back(const_cast<GameObject*>(&g));
+        lease.objects().push_back(const_cast<GameObject*>(&g));
         return true;
       },
       false);
-  for (GameObject* g : order) {
-    std::vector<Component*> comps;
-    comps.reserve(g->components_.size());
-    for (auto& c : g->components_) comps.push_back(c.get());
-    for (Component* c : comps) {
+  // Indexes, not iterators: a nested walk may grow the buffers of deeper levels only.
+  for (size_t i = 0; i < lease.objects().size(); ++i) {
+    GameObject* g = lease.objects()[i];
+    std::vector<Component*>& comps = lease.TakeComponents(*g);
+    for (size_t k = 0; k < comps.size(); ++k) {
       if (!g->activeInHierarchy()) break;
-      WakeComponent(*c);
+      WakeComponent(*comps[k]);
     }
   }
 }
 
 void Scene::OnObjectDeactivated(GameObject& object) {
-  std::vector<GameObject*> order;
+  ScratchLease lease(*this);
   object.VisitPreOrder(
       [&](const GameObject& g) {
-        order.push_back(const_cast<GameObject*>(&g));
+        lease.objects().push_back(const_cast<GameObject*>(&g));
         return true;
       },
       true);
-  for (GameObject* g : order) {
-    std::vector<Component*> comps;
-    for (auto& c : g->components_) comps.push_back(c.get());
-    for (Component* c : comps) {
+  for (size_t i = 0; i < lease.objects().size(); ++i) {
+    GameObject* g = lease.objects()[i];
+    std::vector<Component*>& comps = lease.TakeComponents(*g);
+    for (size_t k = 0; k < comps.size(); ++k) {
+      Component* c = comps[k];
       if (c->enabledState_) {
         c->enabledState_ = false;
         if (c->updateIndex_ >= 0) {

@@ -1,6 +1,7 @@
 #pragma once
 // One loaded scene: the object tree, the per-frame lists (updates, pending starts, routines,
 // delayed calls, deferred destroys) and the scene's own systems (physics world, navigation, ...).
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -100,6 +101,26 @@ class Scene {
   void DestroyComponentNow(Component* c);
   void ResumeRoutine(size_t index);
 
+  // Snapshot buffers of one show/hide walk; a walk started from a hook takes the next depth.
+  struct Scratch {
+    std::vector<GameObject*> objects;
+    std::vector<Component*> components;
+  };
+  class ScratchLease {
+   public:
+    explicit ScratchLease(Scene& scene);
+    ~ScratchLease();
+    ScratchLease(const ScratchLease&) = delete;
+    ScratchLease& operator=(const ScratchLease&) = delete;
+    std::vector<GameObject*>& objects() { return scene_.scratch_[depth_].objects; }
+    // The components of g as they are now, in this depth's buffer.
+    std::vector<Component*>& TakeComponents(GameObject& g);
+
+   private:
+    Scene& scene_;
+    size_t depth_;
+  };
+
   struct RoutineEntry {
     Component* owner = nullptr;
     std::shared_ptr<LifeToken> ownerToken;
@@ -135,6 +156,8 @@ class Scene {
   bool updatesDirty_ = false;
   std::unordered_map<std::type_index, std::unique_ptr<FrameSystem>> systems_;
   std::vector<FrameSystem*> systemOrder_;
+  std::deque<Scratch> scratch_;  // a deque: deeper levels grow without moving shallower ones
+  size_t scratchDepth_ = 0;
 };
 
 template <class T>
