@@ -1,9 +1,18 @@
 // Physics costs: the aim ray, one step of the walking stage, one step of 20 falling ragdolls, and
 // the same walking stage on the bare simulation library, so the engine layer's own share of a
-// step shows as a ratio. Animation and projectile respawns happen outside the timed region.
+// step shows as a ratio (BM_WalkingStageSplit says what counts as which). Animation and
+// projectile respawns happen outside the timed region.
+//
+// Instruction counts, repeatable where wall time is not:
+//   HORDE_BENCH_STEPS=300 valgrind --tool=callgrind
+//     --toggle-collect='horde::PhysicsWorld::Impl::Step(float)' bench_physics
+//     --benchmark_filter='BM_WalkingStageStep/steps'     (one command line)
+// then callgrind_annotate --tree=calling --inclusive=yes: stepSimulation is the library's part,
+// the rest of Step the engine's.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <ctime>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -21,6 +30,16 @@
 
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
+// Instruction counts of the steady state under callgrind: the counts restart once the stage is
+// warm (a no-op outside valgrind), so `valgrind --tool=callgrind --toggle-collect=...` reports
+// only the timed steps of the last run.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define HORDE_RESTART_COUNTS() CALLGRIND_ZERO_STATS
+#else
+#define HORDE_RESTART_COUNTS() (void)0
 #endif
 
 namespace {
@@ -201,6 +220,7 @@ void BM_WalkingStageStep(benchmark::State& state) {
     stage.Animate();
     stage.world->FixedStep(*stage.scene, kDt);
   }
+  HORDE_RESTART_COUNTS();
   long long allocations = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -248,6 +268,64 @@ void BM_WalkingStageLibraryShare(benchmark::State& state) {
 }
 BENCHMARK(BM_WalkingStageLibraryShare)->Unit(benchmark::kMicrosecond);
 
+// The walking-stage step split in one run, each part timed by the clock around it (mirrors
+// PhysicsWorld::Impl::Step). What counts as which:
+// - library_us: stepSimulation. Besides the library's own work (bounding boxes, pairs, contact
+//   points, kinematic velocities, the solver) it runs the engine's callbacks that stand in for
+//   library work any integration needs: the projectiles' sweeps (the bare-library run below does
+//   them with the library's sweeps, at many times the cost), the trigger answers and the
+//   gathering of this step's touches. That gathering is the engine's bookkeeping, yet counted
+//   here: about 57 K of the part's 1.49 M instructions a step (callgrind); moved over, the
+//   engine's share reads about five points higher.
+// - engine_us: the rest of the engine layer's step: field and structure checks, transforms into
+//   the simulation, poses written back, the touch diff and event delivery.
+// engine_share_pct = engine_us / library_us, the engine layer's cost on top of the library's.
+// The parts are timed in this thread's processor time, as the CPU column is, so that other work
+// on the machine does not land in either part.
+double ThreadMicros() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) * 1e-3;
+}
+
+void BM_WalkingStageSplit(benchmark::State& state) {
+  EngineStage stage(true);
+  for (int i = 0; i < 30; ++i) {
+    stage.Animate();
+    stage.world->FixedStep(*stage.scene, kDt);
+  }
+  PhysicsWorld::Impl& w = stage.world->impl();
+  double library = 0, engine = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    stage.Animate();
+    state.ResumeTiming();
+    const double t0 = ThreadMicros();
+    w.CheckFieldChanges();
+    w.Flush();
+    w.SyncPoses(false);
+    if (w.structureDirty) w.Flush();
+    w.touches.clear();
+    const double t1 = ThreadMicros();
+    w.Simulate(kDt);
+    const double t2 = ThreadMicros();
+    w.WriteBack();
+    w.Diff();
+    w.Deliver();
+    const double t3 = ThreadMicros();
+    library += t2 - t1;
+    engine += (t1 - t0) + (t3 - t2);
+  }
+  const double n = static_cast<double>(state.iterations());
+  const double lib = library / n;
+  const double eng = engine / n;
+  state.counters["library_us"] = benchmark::Counter(lib);
+  state.counters["engine_us"] = benchmark::Counter(eng);
+  state.counters["engine_share_pct"] = benchmark::Counter(lib > 0 ? 100.0 * eng / lib : 0.0);
+  state.SetLabel("library = stepSimulation with the engine's sweeps and trigger answers in it");
+}
+BENCHMARK(BM_WalkingStageSplit)->Unit(benchmark::kMicrosecond);
+
 // A hand-written integration on the library alone: library sweeps, library trigger tests.
 void BM_WalkingStageBareLibrary(benchmark::State& state) {
   RawStage stage;
@@ -283,4 +361,15 @@ BENCHMARK(BM_TwentyRagdollsFalling)->Unit(benchmark::kMicrosecond);
 }  // namespace
 }  // namespace horde::bench
 
-BENCHMARK_MAIN();
+// HORDE_BENCH_STEPS=n adds a run of the walking-stage step with exactly n timed steps, so that
+// instruction counts of two builds under callgrind cover the very same steps.
+int main(int argc, char** argv) {
+  if (const char* steps = std::getenv("HORDE_BENCH_STEPS"); steps && std::atoi(steps) > 0)
+    benchmark::RegisterBenchmark("BM_WalkingStageStep/steps", horde::bench::BM_WalkingStageStep)
+        ->Iterations(std::atoi(steps))
+        ->Unit(benchmark::kMicrosecond);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -82,6 +82,13 @@ ColliderDims CapsuleCollider::Dims(const Vec3& lossyScale) const {
 }
 
 namespace physics_detail {
+ColliderKind KindOf(const Collider& c) {
+  if (dynamic_cast<const BoxCollider*>(&c)) return ColliderKind::Box;
+  if (dynamic_cast<const SphereCollider*>(&c)) return ColliderKind::Sphere;
+  if (dynamic_cast<const CapsuleCollider*>(&c)) return ColliderKind::Capsule;
+  return ColliderKind::Other;
+}
+
 ColliderDims ControllerDims(const Vec3& center, float radius, float height, const Vec3& lossyScale) {
   return CapsuleDims(center, radius, height, 1, lossyScale);
 }

@@ -27,11 +27,8 @@ Pose WorldPose(const GameObject& object) {
 }
 
 Pose ChildPose(const Pose& parent, const GameObject& child) {
-  const Transform& t = child.transform();
   Pose p;
-  p.position = parent.position + parent.rotation * (parent.scale * t.localPosition());
-  p.rotation = glm::normalize(parent.rotation * t.localRotation());
-  p.scale = parent.scale * t.localScale();
+  ChildPose(parent, child.transform(), p);
   return p;
 }
 

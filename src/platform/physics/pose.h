@@ -3,6 +3,7 @@
 // every body and collider each step, so it composes position, rotation and scale directly instead
 // of building a matrix per level. Writing goes through the parent's pose the same way, so a pose
 // written and read back compares equal.
+#include "platform/core/transform.h"
 #include "platform/math/math.h"
 
 namespace horde {
@@ -19,6 +20,12 @@ struct Pose {
 
 Pose WorldPose(const GameObject& object);
 // The world pose of `child` from its parent's world pose, composed as WorldPose composes it.
+// Inline: the sync composes one for nearly every body every step, into the body's record.
+[[gnu::always_inline]] inline void ChildPose(const Pose& parent, const Transform& child, Pose& out) {
+  out.position = parent.position + parent.rotation * (parent.scale * child.localPosition());
+  out.rotation = glm::normalize(parent.rotation * child.localRotation());
+  out.scale = parent.scale * child.localScale();
+}
 Pose ChildPose(const Pose& parent, const GameObject& child);
 // Places the object at a world position and rotation; its local scale is left alone.
 void SetWorldPose(GameObject& object, const Vec3& position, const Quat& rotation);

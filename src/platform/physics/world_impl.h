@@ -13,13 +13,17 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "platform/physics/collider.h"
+#include "platform/physics/pair_index.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/pose.h"
 
 namespace horde {
+class GameObject;
 class Rigidbody;
 class CharacterJoint;
 }  // namespace horde
@@ -56,15 +60,28 @@ inline bool Unturned(const btMatrix3x3& m) {
   return m[0].x() == 1 && m[0].y() == 0 && m[0].z() == 0 && m[1].x() == 0 && m[1].y() == 1 && m[1].z() == 0 &&
          m[2].x() == 0 && m[2].y() == 0 && m[2].z() == 1;
 }
-// a * b
-inline btTransform Compose(const btTransform& a, const btTransform& b) {
-  if (Unturned(b.getBasis())) return btTransform(a.getBasis(), a(b.getOrigin()));
+// a * b; `unturned`: Unturned(b.getBasis()), when the caller keeps it
+inline btTransform Compose(const btTransform& a, const btTransform& b, bool unturned) {
+  if (unturned) return btTransform(a.getBasis(), a(b.getOrigin()));
   return a * b;
 }
+inline btTransform Compose(const btTransform& a, const btTransform& b) { return Compose(a, b, Unturned(b.getBasis())); }
 // a * b.inverse()
-inline btTransform ComposeInverse(const btTransform& a, const btTransform& b) {
-  if (Unturned(b.getBasis())) return btTransform(a.getBasis(), a(-b.getOrigin()));
+inline btTransform ComposeInverse(const btTransform& a, const btTransform& b, bool unturned) {
+  if (unturned) return btTransform(a.getBasis(), a(-b.getOrigin()));
   return a * b.inverse();
+}
+inline btTransform ComposeInverse(const btTransform& a, const btTransform& b) {
+  return ComposeInverse(a, b, Unturned(b.getBasis()));
+}
+
+// Bit-for-bit equality, for the checks run on every body every step: cheaper than comparing
+// float by float, and as good for "did this change": a value copied unchanged keeps its bits,
+// while -0 against 0 only costs a needless update.
+template <class T>
+inline bool SameBits(const T& a, const T& b) {
+  static_assert(std::is_trivially_copyable_v<T>);
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
 // Contacts closer than this count as touching (the library keeps points a little apart too).
@@ -95,6 +112,21 @@ struct ObjectTag {
 
 enum class Placement { None, Solid, Standalone };
 
+// Which of the volume kinds a collider is, found once when it registers; Other (the character
+// controller) always works its volume out again.
+enum class ColliderKind : uint8_t { Other, Box, Sphere, Capsule };
+
+// What a collider's volume is made from: its shape fields and its object's scale. While these stay
+// as they were, so does the volume, and a sync need not work it out again.
+struct DimsInputs {
+  Vec3 scale{0, 0, 0};
+  Vec3 center{0, 0, 0};
+  Vec3 size{0, 0, 0};  // box
+  float radius = 0;    // sphere, capsule
+  float height = 0;    // capsule
+  int direction = 0;   // capsule
+};
+
 struct ColliderState {
   explicit ColliderState(Collider& c) : owner(&c) {}
   ~ColliderState();
@@ -124,7 +156,15 @@ struct ColliderState {
   bool needsAdd = false;
   ObjectTag tag;
   Pose pose;  // standalone: last pose applied
+
+  ColliderKind kind = ColliderKind::Other;
+  // The inputs `dims` was worked out from by the last sync; anything else that sets `dims`
+  // clears inputsKnown.
+  DimsInputs inputs;
+  bool inputsKnown = false;
 };
+
+ColliderKind KindOf(const Collider& c);
 
 struct BodyState {
   explicit BodyState(Rigidbody& b) : owner(&b) {}
@@ -145,6 +185,7 @@ struct BodyState {
   std::vector<ColliderState*> followers;            // triggers moving with the body
   std::vector<JointState*> joints;                  // joints whose constraint holds this body
   btTransform offset = btTransform::getIdentity();  // object frame -> simulation body frame
+  bool offsetUnturned = true;                       // Unturned(offset.getBasis()), kept with it
   bool single = false;
   bool inWorld = false;
   bool rebuild = false;
@@ -168,14 +209,27 @@ struct BodyState {
   bool flying = false;
   size_t flyingIndex = 0;
   int flyingLayer = 0;  // its collider's layer when it took off
-  // The body on this body's parent object, if any: its pose, once computed in a sync, saves
-  // walking the whole parent chain again (ragdoll bones are bodies under bodies).
-  BodyState* parentBody = nullptr;
-  unsigned seenStamp = 0;
-  Pose seen;
+  size_t syncIndex = 0;  // its record in the pose sync
 
   bool swept() const { return continuous && !kinematic; }
   bool dynamic() const { return !continuous && !kinematic; }
+};
+
+// A body's entry in the pose sync. The records sit in one array, parents first, so the sync
+// reads what it needs for each body in order, and a body under another body (ragdoll bones are
+// bodies under bodies) composes its pose from its parent's record instead of walking the whole
+// parent chain again.
+struct SyncRecord {
+  BodyState* body = nullptr;
+  const GameObject* object = nullptr;
+  const GameObject* parent = nullptr;  // the object's parent when the records were made
+  size_t parentRecord = 0;             // with hasParentRecord: the record of the body on `parent`
+  bool hasParentRecord = false;
+  // The body's only solid collider when it sits on the body's own object (a bone, a projectile):
+  // such a body's shape offset changes only with the collider's volume.
+  ColliderState* lone = nullptr;
+  unsigned stamp = 0;  // the sync that computed `seen`
+  Pose seen;           // the object's world pose in that sync
 };
 
 struct JointState {
@@ -221,6 +275,7 @@ struct Pair {
   ColliderState* a = nullptr;
   ColliderState* b = nullptr;
   bool trigger = false;
+  uint32_t seen = 0;  // the last step with a touch of this pair
 };
 
 enum class EventKind { CollisionEnter, TriggerEnter, TriggerExit };
@@ -295,13 +350,14 @@ struct PhysicsWorld::Impl {
   std::vector<physics_detail::ColliderState*> known;   // by id - 1; null once gone
   std::vector<physics_detail::BodyState*> writeOrder;  // moving bodies, parents first
   bool writeOrderDirty = true;
-  std::vector<physics_detail::BodyState*> syncOrder;  // every body, parents first
+  std::vector<physics_detail::SyncRecord> syncRecords;  // every body, parents first
   bool syncOrderDirty = true;
   unsigned syncStamp = 0;
   std::vector<physics_detail::BodyState*> flying;
   int flyingPerLayer[32] = {};
   unsigned flyingLayers = 0;                             // layers with a flying body
   std::vector<physics_detail::ColliderState*> triggers;  // standalone triggers in the simulation
+  std::vector<physics_detail::ColliderState*> standalones;  // placed standalone, as of the last flush
   bool triggersDirty = true;
   bool inStep = false;
   float stepDt = 1.0f / 60.0f;
@@ -315,10 +371,15 @@ struct PhysicsWorld::Impl {
   std::vector<uint64_t> ignored;  // sorted pair keys
   std::vector<physics_detail::Touch> touches;
   std::vector<physics_detail::TouchOrder> order, orderScratch;
-  std::vector<physics_detail::Pair> pairs, nextPairs;  // sorted by key
+  std::vector<physics_detail::Pair> pairs;        // touching after the last step, in no order
+  std::vector<physics_detail::Pair> endedPairs;   // a step's scratch
+  physics_detail::PairIndex pairIndex;            // of `pairs`
+  bool pairIndexDirty = true;
+  uint32_t diffStamp = 0;
   std::vector<physics_detail::Event> events;
   std::vector<Collider*> scratchColliders;
   std::vector<physics_detail::ColliderState*> scratchStates;
+  std::vector<physics_detail::BodyState*> scratchBodies;
   std::vector<size_t> scratchParents;
 
   btSphereShape querySphere{1.0f};
@@ -355,8 +416,11 @@ struct PhysicsWorld::Impl {
   // `bounds`: update the bounding boxes of moved bodies too (queries); a step leaves that to the
   // library, which updates every awake body's box once at the start of its collision detection.
   void SyncPoses(bool bounds);
-  void SyncBody(physics_detail::BodyState& b, bool bounds);
-  physics_detail::Pose PoseOf(physics_detail::BodyState& b);
+  void SyncBody(physics_detail::BodyState& b, const physics_detail::Pose& p, bool bounds);
+  void SyncLone(physics_detail::SyncRecord& r, bool bounds);
+  void Place(physics_detail::BodyState& b, const physics_detail::Pose& p, bool offsetChanged, bool shapeChanged,
+             bool bounds);
+  const physics_detail::Pose& PoseOf(physics_detail::SyncRecord& r);
   void BuildSyncOrder();
   void UpdateBounds(physics_detail::BodyState& b, bool always);
   void SyncStandalone(physics_detail::ColliderState& c);

@@ -1,7 +1,8 @@
 // One fixed step and its events. Contacts are collected from the step's contact manifolds (in the
 // library's tick callback, so no sub-step is missed) and from the sweeps of continuous bodies,
 // reduced to one touch per collider pair, compared with the pairs touching after the last step,
-// and delivered after the step in the order of the colliders' ids.
+// and delivered after the step in the order of the colliders' ids. A step's touches are matched
+// to the remembered pairs through a hash index; only pairs that begin or end are sorted.
 #include <algorithm>
 #include <bit>
 
@@ -146,7 +147,7 @@ PhysicsWorld::Impl::Impl(Scene& s) : scene(s) {
   flying.reserve(256);
   triggers.reserve(16);
   pairs.reserve(256);
-  nextPairs.reserve(256);
+  endedPairs.reserve(64);
   events.reserve(64);
 }
 
@@ -391,11 +392,39 @@ void SortByKey(std::vector<TouchOrder>& v, std::vector<TouchOrder>& scratch) {
 }  // namespace
 
 void PhysicsWorld::Impl::Diff() {
-  // Sorted through small keys: touches are large and there is one per trigger pair and step.
-  // Several touches of one pair (contact points, a sweep hit) are rare: the best one is picked
-  // after sorting by pair alone.
+  // Most touches belong to pairs touching already: these are found through the index and marked.
+  // Only pairs that begin or end are sorted (for the order of their events), and the best touch
+  // of a beginning pair is picked after sorting its touches by pair alone.
+  if (pairIndexDirty) {
+    pairIndex.Rebuild(pairs);
+    pairIndexDirty = false;
+  }
+  const uint32_t stamp = ++diffStamp;
   order.clear();
-  for (size_t k = 0; k < touches.size(); ++k) order.push_back({touches[k].key, static_cast<uint32_t>(k)});
+  for (size_t k = 0; k < touches.size(); ++k) {
+    const uint32_t at = pairIndex.Find(touches[k].key);
+    if (at != PairIndex::kNone) pairs[at].seen = stamp;
+    else order.push_back({touches[k].key, static_cast<uint32_t>(k)});
+  }
+  events.clear();
+  // A pair without a touch ends, unless neither side was simulated this step.
+  endedPairs.clear();
+  for (size_t j = 0; j < pairs.size();) {
+    Pair& p = pairs[j];
+    if (p.seen == stamp || (Asleep(*p.a) && Asleep(*p.b))) {
+      ++j;
+      continue;
+    }
+    endedPairs.push_back(p);
+    pairIndex.Erase(p.key);
+    if (j + 1 < pairs.size()) {
+      p = pairs.back();
+      pairIndex.Move(p.key, static_cast<uint32_t>(j));
+    }
+    pairs.pop_back();
+  }
+  if (order.empty() && endedPairs.empty()) return;  // the usual quiet step
+
   SortByKey(order, orderScratch);
   auto better = [&](const TouchOrder& x, const TouchOrder& y) {
     const Touch& a = touches[x.index];
@@ -413,9 +442,8 @@ void PhysicsWorld::Impl::Diff() {
     }
   }
   order.resize(kept);
-  events.clear();
-  nextPairs.clear();
-  size_t i = 0, j = 0;
+  std::sort(endedPairs.begin(), endedPairs.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
+
   auto begin = [&](const Touch& t) {
     Event e;
     e.kind = t.trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter;
@@ -427,32 +455,26 @@ void PhysicsWorld::Impl::Diff() {
     e.velocityA = VelocityOf(*t.a);
     e.velocityB = VelocityOf(*t.b);
     events.push_back(e);
+    if (pairIndex.Crowded()) pairIndex.Rebuild(pairs);
+    pairIndex.Insert(t.key, static_cast<uint32_t>(pairs.size()));
+    pairs.push_back({t.key, t.a, t.b, t.trigger, stamp});
   };
-  while (i < order.size() || j < pairs.size()) {
-    const Touch* t = i < order.size() ? &touches[order[i].index] : nullptr;
-    if (j >= pairs.size() || (t && t->key < pairs[j].key)) {
-      begin(*t);
-      nextPairs.push_back({t->key, t->a, t->b, t->trigger});
-      ++i;
-    } else if (!t || pairs[j].key < t->key) {
-      const Pair& p = pairs[j];
-      if (Asleep(*p.a) && Asleep(*p.b)) {
-        nextPairs.push_back(p);  // neither side was simulated this step: still touching
-      } else if (p.trigger) {
-        Event e;
-        e.kind = EventKind::TriggerExit;
-        e.a = p.a->owner;
-        e.b = p.b->owner;
-        events.push_back(e);
-      }
-      ++j;
-    } else {
-      nextPairs.push_back(pairs[j]);
-      ++i;
-      ++j;
+  // Beginning and ending pairs merged by key, so that events go out in the order of the ids (no
+  // key is in both).
+  size_t i = 0, j = 0;
+  while (i < order.size() || j < endedPairs.size()) {
+    if (j >= endedPairs.size() || (i < order.size() && order[i].key < endedPairs[j].key)) {
+      begin(touches[order[i++].index]);
+      continue;
     }
+    const Pair& p = endedPairs[j++];
+    if (!p.trigger) continue;
+    Event e;
+    e.kind = EventKind::TriggerExit;
+    e.a = p.a->owner;
+    e.b = p.b->owner;
+    events.push_back(e);
   }
-  pairs.swap(nextPairs);
 }
 
 Vec3 PhysicsWorld::Impl::VelocityOf(const ColliderState& c) const {

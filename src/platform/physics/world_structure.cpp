@@ -114,6 +114,7 @@ void PhysicsWorld::Impl::AddCollider(ColliderState& c) {
   c.listIndex = colliders.size();
   colliders.push_back(&c);
   c.controller = c.owner->isController();
+  c.kind = KindOf(*c.owner);
   c.dirty = true;
   structureDirty = true;
 }
@@ -216,8 +217,9 @@ void PhysicsWorld::Impl::RemoveJoint(JointState& j) {
 void PhysicsWorld::Impl::CheckFieldChanges() {
   for (BodyState* b : bodies) {
     const Rigidbody& r = *b->owner;
-    if (r.mass != b->mass || r.isKinematic != b->kinematic || r.useGravity != b->gravity ||
-        r.continuous != b->continuous || r.drag != b->drag || r.angularDrag != b->angularDrag ||
+    // Bit for bit: the applied values are copies, and a NaN mass must not rebuild every step.
+    if (!SameBits(r.mass, b->mass) || r.isKinematic != b->kinematic || r.useGravity != b->gravity ||
+        r.continuous != b->continuous || !SameBits(r.drag, b->drag) || !SameBits(r.angularDrag, b->angularDrag) ||
         (b->solids.empty() && r.gameObject().layer() != b->layer)) {
       b->rebuild = true;
       structureDirty = true;
@@ -272,6 +274,10 @@ void PhysicsWorld::Impl::Flush() {
               [](const BodyState* x, const BodyState* y) { return x->depth != y->depth ? x->depth < y->depth : x->id < y->id; });
     writeOrderDirty = false;
   }
+  // Every change of placement flushes: the sync walks this list instead of every collider.
+  standalones.clear();
+  for (ColliderState* c : colliders)
+    if (c->placed == Placement::Standalone) standalones.push_back(c);
   structureDirty = false;
 }
 
@@ -335,6 +341,7 @@ void PhysicsWorld::Impl::Resolve(ColliderState& c) {
     reshaped = true;
   }
   c.dims = dims;
+  c.inputsKnown = false;
   const int layer = g.layer();
   c.layerRow = LayerRow(layer);  // the row may have changed even where the layer did not
   c.dirty = false;
@@ -476,7 +483,9 @@ void PhysicsWorld::Impl::RebuildBody(BodyState& b) {
     b.offset.setIdentity();
     for (ColliderState* s : b.solids) b.compound->addChildShape(ChildLocal(p, g, *s), s->shape);
   }
+  b.offsetUnturned = Unturned(b.offset.getBasis());
   b.rb->setCollisionShape(shape);
+  syncOrderDirty = true;  // its sync record says whether it is a lone collider's body
 
   b.group = 0;
   b.mask = 0;
@@ -602,11 +611,15 @@ void PhysicsWorld::Impl::TryConnect(JointState& j) {
 void PhysicsWorld::Impl::ForgetPairs(uint32_t id) {
   pairs.erase(std::remove_if(pairs.begin(), pairs.end(), [id](const Pair& p) { return p.a->id == id || p.b->id == id; }),
               pairs.end());
+  pairIndexDirty = true;
 }
 
 void PhysicsWorld::Impl::ForgetPair(uint64_t key) {
-  auto it = std::lower_bound(pairs.begin(), pairs.end(), key, [](const Pair& p, uint64_t k) { return p.key < k; });
-  if (it != pairs.end() && it->key == key) pairs.erase(it);
+  auto it = std::find_if(pairs.begin(), pairs.end(), [key](const Pair& p) { return p.key == key; });
+  if (it != pairs.end()) {
+    pairs.erase(it);
+    pairIndexDirty = true;
+  }
 }
 
 bool PhysicsWorld::Impl::IsIgnored(uint32_t a, uint32_t b) const {

@@ -3,6 +3,12 @@
 // teleported when game code moved their object since the simulation last wrote it; after a step
 // dynamic bodies write their poses back, parents before children, so a ragdoll's bones land where
 // the simulation put them.
+//
+// The sync runs for every body every step, so it keeps what it can: one record per body in a
+// parents-first array (a bone composes its pose from its parent bone's record), and per collider
+// the fields and scale its volume was last worked out from, so that an unchanged collider costs a
+// comparison instead of a new volume. In the walking stage every body moves every step; what is
+// left per body is composing its pose and handing the library its matrix.
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
 #include "platform/physics/rigidbody.h"
@@ -14,10 +20,12 @@ using namespace physics_detail;
 
 namespace {
 
-bool Changed(const Pose& a, const Pose& b) { return a.position != b.position || a.rotation != b.rotation; }
+bool Changed(const Pose& a, const Pose& b) { return !SameBits(a.position, b.position) || !SameBits(a.rotation, b.rotation); }
 
 // Poses the simulation wrote come back through the hierarchy with float noise.
 bool Teleported(const Pose& now, const Pose& written) {
+  // The usual case, a pose read back as written, needs no arithmetic.
+  if (SameBits(now.position, written.position) && SameBits(now.rotation, written.rotation)) return false;
   const Vec3 d = now.position - written.position;
   const float tolerance = 1e-5f * (1.0f + glm::length(written.position));
   if (glm::dot(d, d) > tolerance * tolerance) return true;
@@ -27,6 +35,36 @@ bool Teleported(const Pose& now, const Pose& written) {
 bool SameTransform(const btTransform& a, const btTransform& b) {
   return a.getOrigin() == b.getOrigin() && a.getBasis()[0] == b.getBasis()[0] && a.getBasis()[1] == b.getBasis()[1] &&
          a.getBasis()[2] == b.getBasis()[2];
+}
+
+// Whether the collider's volume may differ from `dims` for its fields now and this scale; records
+// them for the next call when it may. Here, where the sync can inline it: it runs for every body
+// every step, compared bit for bit against what was recorded.
+bool DimsStale(ColliderState& c, const Vec3& scale) {
+  DimsInputs& in = c.inputs;
+  const Collider& col = *c.owner;
+  const BoxCollider* box = c.kind == ColliderKind::Box ? static_cast<const BoxCollider*>(&col) : nullptr;
+  const SphereCollider* sphere = c.kind == ColliderKind::Sphere ? static_cast<const SphereCollider*>(&col) : nullptr;
+  const CapsuleCollider* cap = c.kind == ColliderKind::Capsule ? static_cast<const CapsuleCollider*>(&col) : nullptr;
+  if (!box && !sphere && !cap) return true;
+  if (c.inputsKnown && SameBits(in.scale, scale) && SameBits(in.center, col.center)) {
+    if (box && SameBits(in.size, box->size)) return false;
+    if (sphere && SameBits(in.radius, sphere->radius)) return false;
+    if (cap && SameBits(in.radius, cap->radius) && SameBits(in.height, cap->height) && in.direction == cap->direction)
+      return false;
+  }
+  in = DimsInputs{};
+  in.scale = scale;
+  in.center = col.center;
+  if (box) in.size = box->size;
+  if (sphere) in.radius = sphere->radius;
+  if (cap) {
+    in.radius = cap->radius;
+    in.height = cap->height;
+    in.direction = cap->direction;
+  }
+  c.inputsKnown = true;
+  return true;
 }
 
 }  // namespace
@@ -40,37 +78,49 @@ btTransform PhysicsWorld::Impl::StandaloneTransform(const ColliderState& c, cons
 void PhysicsWorld::Impl::SyncPoses(bool bounds) {
   if (syncOrderDirty) BuildSyncOrder();
   ++syncStamp;
-  for (BodyState* b : syncOrder)
-    if (b->inWorld) SyncBody(*b, bounds);
-  for (ColliderState* c : colliders)
-    if (c->placed == Placement::Standalone) SyncStandalone(*c);
+  for (SyncRecord& r : syncRecords) {
+    if (!r.body->inWorld) continue;
+    if (r.lone) SyncLone(r, bounds);
+    else SyncBody(*r.body, PoseOf(r), bounds);
+  }
+  for (ColliderState* c : standalones) SyncStandalone(*c);
 }
 
 void PhysicsWorld::Impl::BuildSyncOrder() {
-  syncOrder = bodies;
-  for (BodyState* b : syncOrder) {
-    const GameObject& g = b->owner->gameObject();
-    b->depth = Depth(g);
-    b->parentBody = nullptr;
-    if (const GameObject* parent = g.parent())
-      if (const Rigidbody* r = parent->GetComponent<Rigidbody>())
-        if (BodyState* s = r->StateIfAny(); s && s->listed) b->parentBody = s;
+  for (BodyState* b : bodies) b->depth = Depth(b->owner->gameObject());
+  scratchBodies = bodies;
+  std::stable_sort(scratchBodies.begin(), scratchBodies.end(),
+                   [](const BodyState* x, const BodyState* y) { return x->depth < y->depth; });
+  syncRecords.resize(scratchBodies.size());
+  for (size_t i = 0; i < scratchBodies.size(); ++i) {
+    BodyState& b = *scratchBodies[i];
+    b.syncIndex = i;
+    SyncRecord& r = syncRecords[i];
+    r = SyncRecord{};
+    r.body = &b;
+    r.object = &b.owner->gameObject();
+    r.parent = r.object->parent();
+    if (r.parent)
+      if (const Rigidbody* pr = r.parent->GetComponent<Rigidbody>())
+        if (const BodyState* s = pr->StateIfAny(); s && s->listed && s->syncIndex < i && syncRecords[s->syncIndex].body == s) {
+          r.parentRecord = s->syncIndex;
+          r.hasParentRecord = true;
+        }
+    if (b.single && &b.solids[0]->owner->gameObject() == r.object) r.lone = b.solids[0];
   }
-  std::stable_sort(syncOrder.begin(), syncOrder.end(), [](const BodyState* x, const BodyState* y) { return x->depth < y->depth; });
   syncOrderDirty = false;
 }
 
-Pose PhysicsWorld::Impl::PoseOf(BodyState& b) {
-  const GameObject& g = b.owner->gameObject();
-  const BodyState* parent = b.parentBody;
+const Pose& PhysicsWorld::Impl::PoseOf(SyncRecord& r) {
   // The parent body's pose from this same sync, if it is still the parent (objects may be
-  // re-parented at any time) and came first.
-  if (parent && parent->seenStamp == syncStamp && g.parent() == &parent->owner->gameObject())
-    b.seen = ChildPose(parent->seen, g);
+  // re-parented at any time).
+  const SyncRecord* parent = r.hasParentRecord ? &syncRecords[r.parentRecord] : nullptr;
+  if (parent && parent->stamp == syncStamp && r.object->parent() == r.parent)
+    ChildPose(parent->seen, r.object->transform(), r.seen);
   else
-    b.seen = WorldPose(g);
-  b.seenStamp = syncStamp;
-  return b.seen;
+    r.seen = WorldPose(*r.object);
+  r.stamp = syncStamp;
+  return r.seen;
 }
 
 void PhysicsWorld::Impl::UpdateBounds(BodyState& b, bool always) {
@@ -79,9 +129,20 @@ void PhysicsWorld::Impl::UpdateBounds(BodyState& b, bool always) {
   if (always || !b.rb->isActive()) world.updateSingleAabb(b.rb);
 }
 
-void PhysicsWorld::Impl::SyncBody(BodyState& b, bool bounds) {
+// A body whose one collider sits on its own object: while the collider's volume stays as it was,
+// so does its shape offset, and only the pose is left to bring over.
+void PhysicsWorld::Impl::SyncLone(SyncRecord& r, bool bounds) {
+  BodyState& b = *r.body;
+  const Pose& p = PoseOf(r);
+  if (DimsStale(*r.lone, p.scale)) {
+    SyncBody(b, p, bounds);
+    return;
+  }
+  Place(b, p, false, false, bounds);
+}
+
+void PhysicsWorld::Impl::SyncBody(BodyState& b, const Pose& p, bool bounds) {
   GameObject& g = b.owner->gameObject();
-  const Pose p = PoseOf(b);
   bool shapeChanged = false;
   bool offsetChanged = false;
   const size_t n = b.solids.size();
@@ -95,6 +156,8 @@ void PhysicsWorld::Impl::SyncBody(BodyState& b, bool bounds) {
     if (dimsChanged) {
       Reshape(s.shape, d);
       s.dims = d;
+      // Set here from fields DimsStale may not have seen (in a compound): it looks again next time.
+      s.inputsKnown = false;
       shapeChanged = true;
     }
     if (!dimsChanged && own) continue;  // same object, same shape: its place in the body holds
@@ -102,6 +165,7 @@ void PhysicsWorld::Impl::SyncBody(BodyState& b, bool bounds) {
     if (b.single) {
       if (dimsChanged || !SameTransform(local, b.offset)) {
         b.offset = local;
+        b.offsetUnturned = Unturned(local.getBasis());
         offsetChanged = true;
       }
     } else if (dimsChanged || !SameTransform(local, b.compound->getChildTransform(static_cast<int>(i)))) {
@@ -110,12 +174,15 @@ void PhysicsWorld::Impl::SyncBody(BodyState& b, bool bounds) {
     }
   }
   if (shapeChanged && !b.single) b.compound->recalculateLocalAabb();
+  Place(b, p, offsetChanged, shapeChanged, bounds);
+}
 
+void PhysicsWorld::Impl::Place(BodyState& b, const Pose& p, bool offsetChanged, bool shapeChanged, bool bounds) {
   bool place = false;
   if (b.kinematic) place = offsetChanged || Changed(p, b.pose);
   else place = offsetChanged || Teleported(p, b.pose);
   if (place) {
-    const btTransform t = Compose(ToBt(p), b.offset);
+    const btTransform t = Compose(ToBt(p), b.offset, b.offsetUnturned);
     b.rb->setWorldTransform(t);
     if (!b.kinematic) {
       // A teleport: no swept path or velocity from the old place.
@@ -159,12 +226,20 @@ void PhysicsWorld::Impl::WriteBack() {
   for (BodyState* b : writeOrder) {
     if (!b->inWorld || b->kinematic) continue;
     if (b->dynamic() && !b->rb->isActive()) continue;
-    const btTransform t = ComposeInverse(b->rb->getWorldTransform(), b->offset);
+    const btTransform t = ComposeInverse(b->rb->getWorldTransform(), b->offset, b->offsetUnturned);
     const Vec3 position = FromBt(t.getOrigin());
-    // A swept body only ever moves: its rotation is still the one it was placed with, which
-    // spares reading it back out of the matrix.
+    GameObject& g = b->owner->gameObject();
+    if (b->swept() && !g.parent()) {
+      // A swept body only ever moves, and a projectile is a root object: its position is all
+      // there is to write.
+      g.transform().SetLocalPosition(position);
+      b->pose.position = position;
+      continue;
+    }
+    // A swept body's rotation is still the one it was placed with, which spares reading it back
+    // out of the matrix.
     const Quat rotation = b->swept() ? b->pose.rotation : glm::normalize(FromBt(t.getRotation()));
-    SetWorldPose(b->owner->gameObject(), position, rotation);
+    SetWorldPose(g, position, rotation);
     b->pose.position = position;
     b->pose.rotation = rotation;
   }
