@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "combat/enemy_behavior.h"
+#include "combat/hit_detector.h"
 #include "game_flow/level_control.h"
 #include "game_flow/single_stage_manager.h"
 #include "platform/core/engine.h"
@@ -29,9 +31,21 @@ constexpr float kEdgeMargin = 60.0f;
 constexpr int kTapFrame = 5;
 constexpr double kRestartDelay = 1.0;
 
-// Where to point the crosshair: the middle of the object's first collider (a figure's first body
-// part, a signpost's board, a pickup's box), else a little above its feet.
+// Where to point the crosshair. On an enemy: the middle of its torso, the biggest part that stays
+// on, so the game's aiming ray keeps resting on it while the figure walks and sways. Otherwise the
+// middle of the object's first collider (a signpost's board, a pickup's box), else a little above
+// its feet.
 Vec3 AimPoint(const GameObject& target) {
+  if (target.GetComponent<EnemyBehavior>()) {
+    static std::vector<HitDetector*> parts;  // reused, so aiming allocates nothing once warmed up
+    parts.clear();
+    target.GetComponentsInChildren(parts);
+    for (const HitDetector* part : parts) {
+      if (part->GetPart() != HitDetector::PartPos::Body || part->GetIsDeactivated()) continue;
+      if (const Collider* c = part->GetComponent<Collider>())
+        return part->transform().TransformPoint(c->center);
+    }
+  }
   if (const Collider* c = target.GetComponentInChildren<Collider>())
     return c->gameObject().transform().TransformPoint(c->center);
   return target.transform().position() + Vec3{0, 1.2f, 0};
@@ -69,6 +83,7 @@ void Autoplay::SceneLoaded(Scene&) {
   started_ = false;
   holding_ = false;
   target_ = {};
+  kills_ = 0;
 }
 
 void Autoplay::Lift() {
@@ -95,16 +110,26 @@ GameObject* Autoplay::PickTarget(CharacterControl& player, const GameObject& cam
   }
   // Stay on the target until it is gone, so a pick or a kill is not spoiled by wavering.
   GameObject* current = target_.Get();
+  if (current && !Alive(current) && current->GetComponent<EnemyBehavior>()) {
+    ++kills_;
+    target_ = {};
+    current = nullptr;
+  }
   if (Alive(current) && std::find(candidates->begin(), candidates->end(), target_) != candidates->end()) return current;
+  // Enemies: the nearest one first, since it strikes first. Items and roads: the one closest to
+  // the crosshair, since any will do.
+  const bool shooting = stage->StageStatus == SingleStageManager::SType::ShootingEnemy;
+  const Vec3 eye = camera.transform().position();
   GameObject* best = nullptr;
-  float bestAngle = 1e9f;
+  float bestScore = 1e9f;
   for (const Handle<GameObject>& h : *candidates) {
     GameObject* g = h.Get();
     if (!Alive(g)) continue;
-    const Vec2 a = AngleTo(camera, AimPoint(*g));
-    const float angle = std::fabs(a.x) + std::fabs(a.y);
-    if (angle < bestAngle) {
-      bestAngle = angle;
+    const Vec3 aim = AimPoint(*g);
+    const Vec2 a = AngleTo(camera, aim);
+    const float score = shooting ? math::Distance(eye, aim) : std::fabs(a.x) + std::fabs(a.y);
+    if (score < bestScore) {
+      bestScore = score;
       best = g;
     }
   }
@@ -148,10 +173,10 @@ void Autoplay::EndLevel(const char* outcome) {
   const LevelControl* level = LevelControl::Instance;
   const GameObject* shown = level ? level->ActiveLevelObject.Get() : nullptr;
   const double seconds = Time::time() - levelStart_;
-  results_.push_back({shown ? shown->name : std::string("?"), outcome, seconds});
+  results_.push_back({shown ? shown->name : std::string("?"), outcome, seconds, kills_});
   gameSecondsTotal_ += seconds;
   Log::Info("Autoplay: " + results_.back().level + " " + outcome + " after " + std::to_string(seconds) +
-            " s of game time");
+            " s of game time, " + std::to_string(kills_) + " enemies shot");
   endedAt_ = Time::unscaledTime();
   Lift();
 }
@@ -195,8 +220,8 @@ void Autoplay::SampleInput() {
 void Autoplay::PrintSummary() const {
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart_).count();
   for (size_t i = 0; i < results_.size(); ++i)
-    std::printf("autoplay: %zu. %s %s in %.1f s of game time\n", i + 1, results_[i].level.c_str(), results_[i].outcome,
-                results_[i].gameSeconds);
+    std::printf("autoplay: %zu. %s %s in %.1f s of game time, %d enemies shot\n", i + 1, results_[i].level.c_str(),
+                results_[i].outcome, results_[i].gameSeconds, results_[i].kills);
   std::printf("autoplay: %d level(s) played, %d won, %d lost or stuck; %.1f s of game time in %.2f s of wall time\n",
               levelsPlayed(), wins(), levelsPlayed() - wins(), gameSecondsTotal_, wall);
 }

@@ -39,6 +39,7 @@ class Autoplay : public FrameSystem {
     std::string level;
     const char* outcome;  // "won", "lost", "stuck"
     double gameSeconds;
+    int kills;  // enemies the bot aimed at that died
   };
 
   GameObject* PickTarget(CharacterControl& player, const GameObject& camera);
@@ -60,6 +61,7 @@ class Autoplay : public FrameSystem {
   bool holding_ = false;
   float pointerX_ = 0, pointerY_ = 0;
   Handle<GameObject> target_;
+  int kills_ = 0;
 };
 
 }  // namespace horde::app

@@ -27,11 +27,13 @@
 #include "platform/render/camera.h"
 #include "platform/render/game_window.h"
 #include "platform/render/renderer.h"
+#include "platform/render/ui_overlay.h"
 #include "platform/sdk/simulated_sdks.h"
 #include "platform/storage/settings.h"
 #include "platform/storage/settings_store.h"
 #include "platform/ui/icon_atlas.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/ui_system.h"
 
 namespace {
 
@@ -72,7 +74,8 @@ int main(int argc, char** argv) {
   horde::Log::SetLevel(level);
   horde::RegisterAllTypes();
   const std::string assets = AssetsDir(opts);
-  if (opts.checkData) return horde::CheckData(assets, std::cout);
+  if (opts.checkData)
+    return horde::CheckData(assets, std::cout, [](horde::AssetDatabase& db) { horde::BuildIconAtlas(db); });
 
   const bool wantScreenshot = !opts.screenshotPath.empty();
   if (!opts.headless && !wantScreenshot && !HasDisplay()) {
@@ -117,6 +120,11 @@ int main(int argc, char** argv) {
       return 1;
     }
     renderer = std::make_unique<horde::Renderer>(*window);
+    // The interface is drawn over the 3D view from whichever scene is current at that frame.
+    renderer->SetOverlay([&engine, list = std::make_shared<horde::UIDrawList>()](horde::OverlayBatch& batch) {
+      engine.scene().System<horde::UISystem>().BuildDrawList(*list);
+      horde::AppendUIDrawList(*list, batch);
+    });
     engine.AddSystem(&navDebug);
     engine.AddSystem(renderer.get());
   }
@@ -165,6 +173,7 @@ int main(int argc, char** argv) {
   horde::SdkConfig sdkConfig;
   horde::ParseAdAvailability(opts.ads, sdkConfig.ads);
   sdkConfig.adFail = opts.adFail;
+  if (const char* key = std::getenv("HORDE_AD_APP_KEY"); key && *key) sdkConfig.adAppKey = key;
   horde::SimulatedSdks sdks(sdkConfig);
   sdks.Install(engine);
 

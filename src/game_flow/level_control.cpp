@@ -12,6 +12,10 @@
 #include "platform/navigation/navigation.h"
 #include "platform/physics/physics.h"
 #include "platform/storage/settings.h"
+#include "screens/game_ui_control.h"
+#include "screens/instruction_control.h"
+#include "services/ad_control.h"
+#include "services/integration.h"
 
 namespace horde {
 
@@ -90,11 +94,15 @@ void LevelControl::StartGame() {
   LevelStarted = true;
   if (ActiveLevelObject)
     if (auto* gc = ActiveLevelObject->GetComponent<GameControl>()) gc->StartGame();
+  if (InstructionControl::Instance) InstructionControl::Instance->TurnOffStartPanel();
+  if (Integration::Instance) Integration::Instance->TrackGameStart();
 }
 
 void LevelControl::WinGame() {
   if (LevelCompleted) return;
   LevelCompleted = true;
+  // The end screen reads the stored progress for its reward before SaveGame advances it.
+  if (GameUIControl::Instance) GameUIControl::Instance->ShowEndGamePanel(true);
   IsWinning = true;
   SaveGame();
 }
@@ -113,12 +121,15 @@ void LevelControl::SaveGame() {
 void LevelControl::LoseGame() {
   if (LevelCompleted) return;
   LevelCompleted = true;
+  if (GameUIControl::Instance) GameUIControl::Instance->ShowEndGamePanel(false);
   IsWinning = false;
 }
 
 void LevelControl::ResetScene() {
   if (IsLoadingScene) return;
   IsLoadingScene = true;
+  if (Integration::Instance) Integration::Instance->TrackGameEnd(IsWinning);
+  if (AdControl::Instance) AdControl::Instance->ShowInterstialAd();
   StartRoutine(WaitBeforeLoadScene());
 }
 

@@ -1,6 +1,7 @@
 #include "game_flow/single_stage_manager.h"
 
 #include "combat/enemy_behavior.h"
+#include "feedback/effect_control.h"
 #include "game_flow/game_control.h"
 #include "game_flow/road_selection.h"
 #include "game_flow/stage_item.h"
@@ -179,7 +180,8 @@ void SingleStageManager::MoveToNextStatus() {
     case SType::ShootingEnemy:
       StageStatus = SType::PickingItems;
       SetStageBehavior();
-      // Money dropped by the stage's enemies flies to the counter once the effects land.
+      // Money dropped by the stage's enemies flies to the counter.
+      if (EffectControl::Instance) EffectControl::Instance->CollectMoneyInStage();
       break;
     case SType::PickingItems:
       StageStatus = SType::ChoosingRoad;

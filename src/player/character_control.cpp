@@ -1,5 +1,7 @@
 #include "player/character_control.h"
 
+#include "economy/weapon_upgrade_ui.h"
+#include "feedback/sound_and_vibration_manager.h"
 #include "game_flow/level_control.h"
 #include "game_flow/road_selection.h"
 #include "game_flow/save_manager.h"
@@ -15,8 +17,13 @@
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
 #include "platform/ui/ui.h"
+#include "player/follower_behavior.h"
+#include "screens/instruction_control.h"
+#include "player/inventory_manager.h"
 #include "weapon_kit/character.h"
+#include "weapon_kit/inventory.h"
 #include "weapon_kit/inventory_behaviour.h"
+#include "weapon_kit/weapon.h"
 #include "weapon_kit/weapon_behaviour.h"
 
 namespace horde {
@@ -63,6 +70,7 @@ void CharacterControl::Describe(TypeBuilder<CharacterControl>& b) {
       .Field("WaitTimeBeforeMove", &CharacterControl::WaitTimeBeforeMove, {.min = 0.0})
       .Field("WaitTimeAutoReload", &CharacterControl::WaitTimeAutoReload, {.min = 0.0})
       .Field("WaitTimeBeforeFire", &CharacterControl::WaitTimeBeforeFire, {.min = 0.0})
+      .Field("InventoryControl", &CharacterControl::InventoryControl)
       .Field("SelectionIcon", &CharacterControl::SelectionIcon)
       .Field("SelectTime", &CharacterControl::SelectTime, {.min = 0.0})
       .Field("DamageMultiplier", &CharacterControl::DamageMultiplier)
@@ -89,7 +97,10 @@ void CharacterControl::OnStart() {
   SetHP(0);
   CurrentGunIndex = SaveManager::Instance ? SaveManager::Instance->GetGunLevelFromSave() : 0;
   if (Character* character = GetCharacter()) {
-    if (InventoryBehaviour* inventory = character->GetInventory()) inventory->Init(CurrentGunIndex);
+    if (InventoryManager* bridge = InventoryControl.Get())
+      bridge->EquipWeaponAtStart(CurrentGunIndex);
+    else if (InventoryBehaviour* inventory = character->GetInventory())
+      inventory->Init(CurrentGunIndex);
     character->GetEquipedWeapon();
     character->OnTryEquip(CurrentGunIndex);
   }
@@ -271,26 +282,63 @@ void CharacterControl::SetFireReady(bool isAllowed) {
   if (!isAllowed) {
     AllowedToFire = false;
     if (Character* character = GetCharacter()) character->StartFiring(false);
+    StopFollowerAttack();
   } else if (!AllowedToFire) {
     AllowedToFire = true;
+    StartFollowerAttack();
   }
+  // The shooting hint is armed on arrival in a stage and withdrawn on departure.
+  if (InstructionControl::Instance) InstructionControl::Instance->TurnOnOffFingerControl(isAllowed);
 }
 
 void CharacterControl::UpgradePower() {
   DamageMultiplier += 0.3f;
+  if (auto* weapon = dynamic_cast<Weapon*>(GetEquippedWeapon())) weapon->SetWeaponStat();
 }
 
 void CharacterControl::UpgradeAmmo() {
   AmmoMultiplier += 0.5f;
+  if (auto* weapon = dynamic_cast<Weapon*>(GetEquippedWeapon())) weapon->SetWeaponStat();
   Reload();
 }
 
 void CharacterControl::UpgradingWeapon() {
   Character* character = GetCharacter();
-  // The raised gun stands for the open upgrade screen: the request lowers it again.
-  const bool inspecting = !(character && character->IsInspecting());
+  bool inspecting = true;
+  if (InventoryManager* bridge = InventoryControl.Get(); bridge && bridge->CheckIfUpgrading()) {
+    bridge->TurnOffGunUpgrade();
+    inspecting = false;
+  } else if (!bridge) {
+    // Without the bridge the raised gun stands for the open upgrade screen.
+    inspecting = !(character && character->IsInspecting());
+  }
   if (character) character->OnTryInspectForUpgrade(inspecting);
+  if (SoundAndVibrationManager* feedback = SoundAndVibrationManager::Instance) feedback->Vibrate();
   CancleControl();
+}
+
+// ---- the power-up gun ----
+
+void CharacterControl::SetPowerUpWeapon(GameObject* Weapon) {
+  InventoryManager* bridge = InventoryControl.Get();
+  if (!bridge) return;
+  bridge->SetNewPowerWPToInventory(Weapon);
+  if (Character* character = GetCharacter()) character->OnTryEquip(bridge->GetPowerWPIndex());
+  // The upgrade button is hidden while the power-up gun is held.
+  if (WeaponUpgradeUI* screen = WeaponUpgradeUI::Instance) screen->TurnOnOffUpgradeButton(false);
+}
+
+void CharacterControl::RemovePowerUpWeapon() {
+  StartRoutine(StartRemoveWP());
+}
+
+Routine CharacterControl::StartRemoveWP() {
+  co_await WaitSeconds{0.5f};
+  if (Character* character = GetCharacter()) character->OnTryEquip(CurrentGunIndex);
+  // The switch animation completes while the power-up gun still exists.
+  co_await WaitSeconds{2.0f};
+  if (InventoryManager* bridge = InventoryControl.Get()) bridge->RemovePowerUpWP();
+  if (WeaponUpgradeUI* screen = WeaponUpgradeUI::Instance) screen->TurnOnOffUpgradeButton(true);
 }
 
 void CharacterControl::SwitchToNextWeapon() {
@@ -325,6 +373,7 @@ void CharacterControl::Die() {
   IsDead = true;
   CancleControl();
   if (Animator* body = BodyAnimator()) body->SetTrigger(Hashes().Die);
+  StopFollowerAttack();
   if (LevelControl::Instance) LevelControl::Instance->LoseGame();
 }
 
@@ -352,6 +401,7 @@ void CharacterControl::MoveToTarget(GameObject* target) {
   CharacterMovingToTG = true;
   WaitTime = 0;
   Reload();
+  if (target) MoveFollowerToPos(target->transform().TransformPoint(Vec3(-1, 0, 3)));
 }
 
 void CharacterControl::CharacterFollowTG() {
@@ -402,7 +452,27 @@ void CharacterControl::ReturnRoLimit(const Vec3& leftLimit, const Vec3& rightLim
 // ---- followers ----
 
 void CharacterControl::AddFollower(GameObject* follower) {
-  if (follower) Followers.push_back(Handle<GameObject>(follower));
+  if (!follower) return;
+  Followers.push_back(Handle<GameObject>(follower));
+  if (auto* behavior = follower->GetComponent<FollowerBehavior>()) behavior->SetUp();
+}
+
+void CharacterControl::StartFollowerAttack() {
+  for (const auto& follower : Followers)
+    if (follower)
+      if (auto* behavior = follower->GetComponent<FollowerBehavior>()) behavior->StartAttack();
+}
+
+void CharacterControl::StopFollowerAttack() {
+  for (const auto& follower : Followers)
+    if (follower)
+      if (auto* behavior = follower->GetComponent<FollowerBehavior>()) behavior->StopAttack();
+}
+
+void CharacterControl::MoveFollowerToPos(const Vec3& pos) {
+  for (const auto& follower : Followers)
+    if (follower)
+      if (auto* behavior = follower->GetComponent<FollowerBehavior>()) behavior->MoveToPosition(pos);
 }
 
 Vec3 CharacterControl::GetPetPos() {

@@ -79,6 +79,10 @@ class CharacterControl : public Component {
   void UpgradingWeapon();
   int GetCurrentGunIndex() const { return CurrentGunIndex; }
   bool CheckIfHoldingPowerWeapon() const;
+  // A power-up gun won from a reward item: adopted by the inventory and drawn at once.
+  void SetPowerUpWeapon(GameObject* Weapon);
+  // The power-up gun is used up: the player's own gun is drawn again, then the power-up gun goes.
+  void RemovePowerUpWeapon();
 
   // ---- health and stage movement ----
   void CharacterGotHit(float damage);
@@ -110,8 +114,12 @@ class CharacterControl : public Component {
   void Die();
   void CharacterFollowTG();
   bool CheckIfHavepet() const { return !Followers.empty(); }
+  void StartFollowerAttack();
+  void StopFollowerAttack();
+  void MoveFollowerToPos(const Vec3& pos);
   Animator* BodyAnimator() const;
   SingleStageManager* TargetStage() const;
+  Routine StartRemoveWP();
 };
 
 }  // namespace horde

@@ -1,5 +1,6 @@
 #include "weapon_kit/character_animation_event_handler.h"
 
+#include "player/inventory_manager.h"
 #include "weapon_kit/character_behaviour.h"
 #include "weapon_kit/service_locator.h"
 
@@ -19,7 +20,8 @@ void CharacterAnimationEventHandler::Describe(TypeBuilder<CharacterAnimationEven
       .Op("OnAnimationEndedMelee", &H::OnAnimationEndedMelee)
       .Op("OnAnimationEndedInspect", &H::OnAnimationEndedInspect)
       .Op("OnAnimationEndedHolster", &H::OnAnimationEndedHolster)
-      .Op("OnSlideBack", &H::OnSlideBack);
+      .Op("OnSlideBack", &H::OnSlideBack)
+      .Op("OnAnimationUpgradeStart", &H::OnAnimationUpgradeStart);
 }
 
 void CharacterAnimationEventHandler::OnCreate() {
@@ -61,6 +63,10 @@ void CharacterAnimationEventHandler::OnAnimationEndedHolster() {
 }
 void CharacterAnimationEventHandler::OnSlideBack(int back) {
   if (auto* c = playerCharacter.Get()) c->SetSlideBack(back);
+}
+
+void CharacterAnimationEventHandler::OnAnimationUpgradeStart() {
+  if (InventoryManager* bridge = GetComponentInParent<InventoryManager>()) bridge->ShowGunUpgrade();
 }
 
 }  // namespace horde

@@ -28,6 +28,8 @@ class CharacterAnimationEventHandler : public Component {
   void OnAnimationEndedInspect();
   void OnAnimationEndedHolster();
   void OnSlideBack(int back);
+  // The gun is raised for inspection: the upgrade screen opens.
+  void OnAnimationUpgradeStart();
 };
 
 }  // namespace horde

@@ -5,11 +5,13 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "combat/module.h"
 #include "platform/animation/module.h"
 #include "platform/audio/module.h"
 #include "platform/data/data_catalog.h"
 #include "platform/data/module.h"
 #include "platform/navigation/module.h"
+#include "platform/physics/module.h"
 #include "platform/render/module.h"
 #include "player/module.h"
 #include "player_test_rig.h"
@@ -28,6 +30,9 @@ TEST(PlayerRigTemplateTest, LoadsAndWiresTheRig) {
   RegisterAnimationTypes();
   RegisterAudioTypes();
   RegisterNavigationTypes();
+  // The guns under the rig carry their projectile templates.
+  RegisterPhysicsTypes();
+  RegisterCombatTypes();
   RegisterRenderTypes();
   RegisterWeaponKitTypes();
   RegisterPlayerTypes();

@@ -26,6 +26,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/storage/settings.h"
+#include "platform/ui/icon_atlas.h"
 #include "player/character_control.h"
 #include "test_world.h"
 
@@ -64,6 +65,7 @@ class ShippedScene : public ::testing::Test {
 
   void SetUp() override {
     AssetDatabase::Get().Clear();
+    BuildIconAtlas(AssetDatabase::Get());  // the interface icons are drawn by code, as at launch
     world.engine().AddSystem(&counter);
   }
   void TearDown() override { world.engine().RemoveSystem(&counter); }
@@ -227,11 +229,14 @@ TEST_F(ShippedScene, EveryLevelCollectsAndHidesItsStageContentsAtSetUp) {
     for (SingleStageManager* stage : stages) {
       SCOPED_TRACE(stage->gameObject().name);
       finals += stage->IsFinalStage;
-      auto expectCollected = [&](auto* component, const std::vector<Handle<GameObject>>& list, bool interactive) {
+      // The first stage is prepared at the level's start: its enemies stand shown and wired.
+      const bool prepared = &stage->gameObject() == shown->GetComponent<GameControl>()->FirstStage.Get();
+      auto expectCollected = [&](auto* component, const std::vector<Handle<GameObject>>& list, bool interactive,
+                                 bool shownAfterSetUp = false) {
         const GameObject& g = component->gameObject();
         EXPECT_NE(std::find(list.begin(), list.end(), Handle<GameObject>(const_cast<GameObject*>(&g))), list.end())
             << g.name;
-        EXPECT_FALSE(g.activeSelf()) << g.name;
+        EXPECT_EQ(g.activeSelf(), shownAfterSetUp) << g.name;
         if (interactive) {
           EXPECT_EQ(g.layer(), 16) << g.name;
         }
@@ -244,7 +249,7 @@ TEST_F(ShippedScene, EveryLevelCollectsAndHidesItsStageContentsAtSetUp) {
       for (auto* x : i) expectCollected(x, stage->ItemsToPickList, true);
       std::vector<EnemyBehavior*> e;
       stage->gameObject().GetComponentsInChildren<EnemyBehavior>(e, true);
-      for (auto* x : e) expectCollected(x, stage->EnemyList, false);
+      for (auto* x : e) expectCollected(x, stage->EnemyList, false, prepared);
       EXPECT_EQ(stage->RoadSelectionList.size(), r.size());
       EXPECT_EQ(stage->ItemsToPickList.size(), i.size());
       for (const Handle<GameObject>* marker :
@@ -311,7 +316,9 @@ TEST_F(ShippedScene, TheDragTurnsTheViewOnlyAsFarAsTheStageLimits) {
     GameObject* second = world.scene().Find("Levels/Level 2/Stage 2");
     ASSERT_NE(second, nullptr);
     Tap();
-    ASSERT_TRUE(world.FramesUntil([&] { return player().MoveTarget.Get() == second && Arrived(); }, 1200));
+    // The first stage's zombies must fall before the player runs on.
+    ASSERT_TRUE(PlayUntil([&] { return player().MoveTarget.Get() == second && Arrived(); }, 40.0));
+    Lift();
     auto* stage = StageAt();
     ASSERT_NE(stage, nullptr);
     const Vec3 limit = direction < 0 ? stage->GetLeftLimit() : stage->GetRightLimit();

@@ -32,8 +32,9 @@ std::vector<std::string> DataFiles(const std::string& assetsDir) {
 
 }  // namespace
 
-int CheckData(const std::string& assetsDir, std::ostream& out) {
+int CheckData(const std::string& assetsDir, std::ostream& out, const std::function<void(AssetDatabase&)>& prepare) {
   AssetDatabase db;  // apart from the run's database: checking changes nothing
+  if (prepare) prepare(db);
   JsonSceneSource source(assetsDir, db);
   DataCatalog& catalog = source.catalog();
   DataErrors errors;

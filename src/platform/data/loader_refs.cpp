@@ -114,16 +114,19 @@ void Loader::Resolve(const PendingRef& p) {
     case FieldKind::AssetRef: {
       const std::string& id = p.value->get_ref<const std::string&>();
       auto it = visible_.find(id);
-      if (it == visible_.end()) {
+      const Asset* asset = it != visible_.end() ? it->second : nullptr;
+      // Assets that code makes at start (the interface icons) come from no file: every file sees them.
+      if (!asset && !catalog_.idOrigin.count(id)) asset = db_.Find(id);
+      if (!asset) {
         if (!brokenIds_.count(id))
           Error(p.file, p.pointer,
                 "missing " + f.assetKind + ": no asset or template with id '" + id + "' (is its file included?)");
         return;
       }
-      const TypeInfo& kind = it->second->GetAssetType();
+      const TypeInfo& kind = asset->GetAssetType();
       if (!kind.IsA(*f.targetType))
         return Error(p.file, p.pointer, "'" + id + "' is a " + kind.name + ", expected a " + f.assetKind);
-      f.setAsset(p.target, it->second);
+      f.setAsset(p.target, asset);
       return;
     }
     default:

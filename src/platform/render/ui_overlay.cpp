@@ -55,6 +55,26 @@ void Radial(const Target& t, float amount, int origin, bool clockwise, OverlayBa
   }
 }
 
+// Nine pieces: the sprite's border keeps its size in pixels (shrunk evenly when the rect is too
+// small for it) and only the middle stretches, so rounded corners stay round on any rect.
+void Sliced(const Target& t, const Sprite& sprite, OverlayBatch& out) {
+  const Vec4 b = sprite.border;  // left, bottom, right, top
+  const Vec2 size = glm::max(sprite.pixelSize(), Vec2{1, 1});
+  const Vec2 span = t.max - t.min;
+  const float k = std::min({1.0f, span.x / std::max(b.x + b.z, 1e-6f), span.y / std::max(b.y + b.w, 1e-6f)});
+  const Vec2 du = {t.uvMax.x - t.uvMin.x, t.uvMax.y - t.uvMin.y};
+  const float xs[4] = {t.min.x, t.min.x + b.x * k, t.max.x - b.z * k, t.max.x};
+  const float ys[4] = {t.min.y, t.min.y + b.y * k, t.max.y - b.w * k, t.max.y};
+  const float us[4] = {t.uvMin.x, t.uvMin.x + du.x * b.x / size.x, t.uvMax.x - du.x * b.z / size.x, t.uvMax.x};
+  // v grows downwards: the bottom row of the rect reads the bottom of the sprite.
+  const float vs[4] = {t.uvMax.y, t.uvMax.y - du.y * b.y / size.y, t.uvMin.y + du.y * b.w / size.y, t.uvMin.y};
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i)
+      if (xs[i + 1] > xs[i] && ys[j + 1] > ys[j])
+        out.AddImage({xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, {us[i], vs[j + 1]}, {us[i + 1], vs[j]}, t.color,
+                     t.texture);
+}
+
 void AppendQuad(const UIDrawItem& item, OverlayBatch& out) {
   Target t;
   t.min = {item.rect.x, item.rect.y};
@@ -70,6 +90,10 @@ void AppendQuad(const UIDrawItem& item, OverlayBatch& out) {
       t.uvMin = {uv.x, uv.y};
       t.uvMax = {uv.z, uv.w};
     }
+  }
+  if (item.imageType == ImageType::Sliced && t.texture.key) {
+    const Vec4 b = item.sprite->border;
+    if (b.x + b.y + b.z + b.w > 0) return Sliced(t, *item.sprite, out);
   }
   const float amount = math::Clamp01(item.fillAmount);
   if (item.imageType == ImageType::Filled) {

@@ -24,6 +24,11 @@ class AdNetwork {
   virtual bool IsInitialized() const = 0;
   virtual bool IsAdLoaded(AdType type) const = 0;
   virtual void ShowAd(AdType type, AdCallbacks callbacks) = 0;
+  // The application key this build is configured with (a setting, never a literal in game data).
+  virtual const std::string& ConfiguredAppKey() const {
+    static const std::string none;
+    return none;
+  }
 };
 
 // The application key as it may appear in a log: the first four characters and the length.

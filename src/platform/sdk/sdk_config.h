@@ -14,8 +14,9 @@ struct SdkConfig {
   bool adFail = false;
   // How long the full-screen placeholder stays up, in real seconds.
   float adSeconds = 2.0f;
-  // The ad network's application key, a setting (--ad-app-key KEY overrides it). The default is a
-  // placeholder of the right form; a real build puts its own key here.
+  // The ad network's application key, a setting: the environment variable HORDE_AD_APP_KEY
+  // overrides it (not the command line, where other users of the machine could read it). The
+  // default is a placeholder of the right form; a real build puts its own key here.
   std::string adAppKey = "5f0c3e9a1b7d4c2e8a6f0b3d9c1e7a5b2d4f6e8c0a1b3c5d";
   // Real seconds until the social SDK reports its initialisation complete.
   float socialInitSeconds = 0.5f;

@@ -44,6 +44,7 @@ class SimulatedAdNetwork : public AdNetwork {
   bool IsInitialized() const override { return initialized_; }
   bool IsAdLoaded(AdType type) const override;
   void ShowAd(AdType type, AdCallbacks callbacks) override;
+  const std::string& ConfiguredAppKey() const override { return config_.adAppKey; }
 
   // For the renderer or UI to draw: a full-screen placeholder with this label while an ad shows.
   bool placeholderVisible() const { return showing_; }

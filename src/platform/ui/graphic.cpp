@@ -14,7 +14,8 @@ void Graphic::Describe(TypeBuilder<Graphic>& b) {
 HORDE_DEFINE_COMPONENT(Image)
 void Image::Describe(TypeBuilder<Image>& b) {
   b.Field("sprite", &Image::sprite)
-      .Field("type", &Image::type)
+      // "type" is taken by the component's own type name in scene data.
+      .Field("imageType", &Image::type)
       .Field("fillMethod", &Image::fillMethod)
       .Field("fillAmount", &Image::fillAmount, {0.0, 1.0})
       .Field("fillOrigin", &Image::fillOrigin, {0.0, 3.0})

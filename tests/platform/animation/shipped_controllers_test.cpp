@@ -87,6 +87,7 @@ const std::map<std::string, std::vector<std::string>>& Rigs() {
       {"part_row", {"Button"}},
       {"switch", {"Knob"}},
       {"damage_text", {"Text"}},
+      {"tutorial_finger", {"Hand"}},
   };
   return rigs;
 }

@@ -80,8 +80,9 @@ TEST(ShippedRecipesTest, EveryRecipeLoadsAndSynthesisesAnAudibleBoundedClip) {
     if (entry.path().extension() != ".json") continue;
     std::ifstream in(entry.path());
     const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-    ASSERT_TRUE(doc.is_array()) << entry.path();
-    for (const auto& j : doc) {
+    // A recipe file is an asset file of the scene data: {"assets": [...]}.
+    ASSERT_TRUE(doc.is_object() && doc.contains("assets") && doc["assets"].is_array()) << entry.path();
+    for (const auto& j : doc["assets"]) {
       ASSERT_EQ(j.value("type", ""), "AudioClip") << entry.path();
       AudioClip clip;
       clip.id = j.value("id", "");

@@ -122,3 +122,35 @@ TEST(DataReferences, AnIncludedFileThatIsOneAssetProvidesThatAsset) {
 
 }  // namespace
 }  // namespace horde::test
+
+namespace horde::test {
+namespace {
+
+// Assets that code adds to the database before loading (the interface icons) belong to no file,
+// so every file may name them; an asset from a file still has to be reached by an include.
+TEST(DataReferences, AssetsMadeByCodeAreSeenFromEveryFile) {
+  DataFixture f;
+  auto made = std::make_unique<Curve>();
+  made->id = "made_by_code";
+  const Curve* madePtr = made.get();
+  ASSERT_TRUE(f.db.Add(std::move(made)));
+  Scene s(nullptr, "s", 0);
+  ASSERT_TRUE(f.catalog.LoadSceneText(
+      s, R"({"objects": [{"name": "A", "components": [{"type": "AllKinds", "Shape": "made_by_code"}]}]})",
+      "code_asset.scene.json", f.errors))
+      << f.Errors();
+  EXPECT_EQ(s.Find("A")->GetComponent<AllKinds>()->Shape.Get(), madePtr);
+
+  Scene other(nullptr, "other", 0);
+  ASSERT_TRUE(f.catalog.LoadSceneText(other, R"({"assets": [{"type": "Curve", "id": "from_a_file", "keys": [1]}]})",
+                                      "defines.scene.json", f.errors))
+      << f.Errors();
+  Scene third(nullptr, "third", 0);
+  EXPECT_FALSE(f.catalog.LoadSceneText(
+      third, R"({"objects": [{"name": "B", "components": [{"type": "AllKinds", "Shape": "from_a_file"}]}]})",
+      "uses.scene.json", f.errors));
+  EXPECT_NE(f.Errors().find("is its file included?"), std::string::npos) << f.Errors();
+}
+
+}  // namespace
+}  // namespace horde::test

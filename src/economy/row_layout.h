@@ -1,0 +1,16 @@
+#pragma once
+// The part rows float over their parts on the gun, and on a phone those parts sit close together
+// (or, in some poses, off the screen). This pushes overlapping rows apart and keeps every row
+// wholly inside an area of the screen, so each stays readable and pressable near its part.
+#include <vector>
+
+#include "platform/ui/ui_rect.h"
+
+namespace horde {
+
+class RectTransform;
+
+// `area` in screen pixels; `gap` the least space left between two rows, in pixels.
+void SpreadRowsOnScreen(const std::vector<RectTransform*>& rows, const UIRect& area, float gap);
+
+}  // namespace horde

@@ -1,0 +1,32 @@
+#include "player/reward_gun.h"
+
+#include "platform/input/input.h"
+#include "player/character_control.h"
+
+namespace horde {
+
+HORDE_DEFINE_COMPONENT(RewardGun)
+void RewardGun::Describe(TypeBuilder<RewardGun>& b) {
+  b.Op("FinishedUsedItem", &RewardGun::FinishedUsedItem);
+}
+
+void RewardGun::ApplyItemToCharacter() {
+  if (CharacterControl* player = CharacterControl::Instance) player->SetPowerUpWeapon(&gameObject());
+}
+
+void RewardGun::UsedItem() {
+  NumberOfUse -= 1;
+  if (NumberOfUse <= 0) FinishedUsedItem();
+}
+
+void RewardGun::FinishedUsedItem() {
+  if (FinishedUse) return;
+  FinishedUse = true;
+  if (CharacterControl* player = CharacterControl::Instance) player->RemovePowerUpWeapon();
+}
+
+void RewardGun::OnUpdate() {
+  if (Input::GetKeyDown("M")) FinishedUsedItem();
+}
+
+}  // namespace horde

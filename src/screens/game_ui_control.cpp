@@ -1,0 +1,98 @@
+#include "screens/game_ui_control.h"
+
+#include "feedback/sound_and_vibration_manager.h"
+#include "game_flow/level_control.h"
+#include "platform/animation/animator.h"
+#include "platform/core/game_object.h"
+#include "platform/core/time.h"
+#include "player/character_control.h"
+#include "screens/end_level_manager.h"
+#include "screens/instruction_control.h"
+
+namespace horde {
+
+GameUIControl* GameUIControl::Instance = nullptr;
+
+namespace {
+const int kIsOnId = Animator::Hash("IsOn");
+
+void ShowSwitch(GameObject* object, bool on) {
+  if (!object) return;
+  Animator* animator = object->GetComponent<Animator>();
+  if (!animator) animator = object->GetComponentInChildren<Animator>(true);
+  if (animator) animator->SetBool(kIsOnId, on);
+}
+}  // namespace
+
+HORDE_DEFINE_COMPONENT(GameUIControl)
+void GameUIControl::Describe(TypeBuilder<GameUIControl>& b) {
+  b.Field("EndGamePanel", &GameUIControl::EndGamePanel)
+      .Field("SettingPanel", &GameUIControl::SettingPanel)
+      .Field("SoundObject", &GameUIControl::SoundObject)
+      .Field("VibrationObject", &GameUIControl::VibrationObject)
+      .Op("OpenSetting", &GameUIControl::OpenSetting)
+      .Op("CloseSetting", &GameUIControl::CloseSetting)
+      .Op("TurnOnOffSound", &GameUIControl::TurnOnOffSound)
+      .Op("TurnOnOffVibration", &GameUIControl::TurnOnOffVibration)
+      .Op("ToggleUpgradeWeapon", &GameUIControl::ToggleUpgradeWeapon)
+      .Op("ReloadScene", &GameUIControl::ReloadScene);
+}
+
+void GameUIControl::OnCreate() {
+  Instance = this;
+  if (GameObject* panel = EndGamePanel.Get()) panel->SetActive(false);
+}
+
+void GameUIControl::OnStart() {
+  CloseSetting();
+}
+
+void GameUIControl::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
+}
+
+void GameUIControl::ShowEndGamePanel(bool IsWin) {
+  GameObject* panel = EndGamePanel.Get();
+  if (!panel) return;
+  panel->SetActive(true);
+  if (auto* screen = panel->GetComponent<EndLevelManager>()) screen->SetUp(IsWin);
+}
+
+void GameUIControl::OpenSetting() {
+  if (GameObject* panel = SettingPanel.Get()) panel->SetActive(true);
+  SetUpSetting();
+  Time::SetTimeScale(0.0f);
+}
+
+void GameUIControl::CloseSetting() {
+  if (GameObject* panel = SettingPanel.Get()) panel->SetActive(false);
+  Time::SetTimeScale(1.0f);
+}
+
+void GameUIControl::TurnOnOffSound() {
+  if (auto* sv = SoundAndVibrationManager::Instance) sv->ChangeSoundSetting();
+  SetUpSetting();
+}
+
+void GameUIControl::TurnOnOffVibration() {
+  if (auto* sv = SoundAndVibrationManager::Instance) sv->ChangeVibrationSetting();
+  SetUpSetting();
+}
+
+void GameUIControl::ToggleUpgradeWeapon() {
+  if (CharacterControl::Instance) CharacterControl::Instance->UpgradingWeapon();
+  if (InstructionControl::Instance) InstructionControl::Instance->TurnOnOffUpgradeInstruction(false);
+}
+
+void GameUIControl::ReloadScene() {
+  if (LevelControl::Instance) LevelControl::Instance->ResetScene();
+}
+
+void GameUIControl::SetUpSetting() {
+  const auto* sv = SoundAndVibrationManager::Instance;
+  if (!sv) return;
+  ShowSwitch(SoundObject.Get(), sv->GetSoundSetting());
+  ShowSwitch(VibrationObject.Get(), sv->GetVibrationSetting());
+}
+
+}  // namespace horde

@@ -1,0 +1,102 @@
+// The shipped scene's effect pools and sound ring: every tag the game asks for is declared and its
+// copies carry what their callers use without checking.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "feedback/effect_control.h"
+#include "feedback/sound_and_vibration_manager.h"
+#include "game_flow/game_types.h"
+#include "platform/animation/animator.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/asset_database.h"
+#include "platform/data/json_scene_source.h"
+#include "platform/render/particle_system.h"
+#include "platform/render/text_mesh.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/icon_atlas.h"
+#include "platform/ui/rect_transform.h"
+#include "test_world.h"
+
+namespace horde::test {
+namespace {
+
+std::string AssetsDir() {
+  const char* dir = std::getenv("HORDE_ASSETS");
+  return dir ? dir : "assets";
+}
+
+class ShippedFeedback : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { RegisterAllTypes(); }
+  void SetUp() override {
+    AssetDatabase::Get().Clear();
+    BuildIconAtlas(AssetDatabase::Get());
+    DataErrors errors;
+    ASSERT_TRUE(source.Open(errors)) << JoinErrors(errors);
+    world.engine().SetSceneSource(&source);
+    std::string error;
+    ASSERT_TRUE(world.engine().LoadSceneNow(0, &error)) << error;
+    world.Frames(1);
+  }
+  TestWorld world;
+  JsonSceneSource source{AssetsDir()};
+};
+
+TEST_F(ShippedFeedback, EveryEffectTagTheGameUsesHasAPoolWhoseCopiesCarryWhatTheCallerUses) {
+  EffectControl* fx = EffectControl::Instance;
+  ASSERT_NE(fx, nullptr);
+  const struct {
+    const char* tag;
+    bool rootParticles;  // placed and played by the impact calls
+    bool screenElement;
+  } tags[] = {{"Blood Effect", true, false}, {"GoreEffect", false, false}, {"DamageText", false, false},
+              {"ConcreteImpact", true, false}, {"MetalImpact", true, false}, {"Money3D", false, false},
+              {"Money2D", false, true},        {"UpgradeEffect", false, false}};
+  for (const auto& t : tags) {
+    SCOPED_TRACE(t.tag);
+    auto it = fx->poolDirectionary.find(std::string_view(t.tag));
+    ASSERT_NE(it, fx->poolDirectionary.end());
+    ASSERT_FALSE(it->second.entries.empty());
+    for (const auto& e : it->second.entries) {
+      ASSERT_TRUE(e.object);
+      EXPECT_FALSE(e.object->activeSelf()) << "pooled copies wait hidden";
+      if (t.rootParticles) {
+        EXPECT_NE(e.rootParticles, nullptr);
+      }
+      if (t.screenElement) {
+        EXPECT_EQ(e.object->layer(), 5);
+        auto* rt = e.object->GetComponent<RectTransform>();
+        ASSERT_NE(rt, nullptr);
+        EXPECT_NE(rt->canvas(), nullptr) << "flyers are laid out on a canvas";
+      }
+    }
+  }
+  for (const auto& e : fx->poolDirectionary.at("DamageText").entries) {
+    ASSERT_NE(e.text, nullptr);
+    ASSERT_NE(e.animator, nullptr);
+    EXPECT_TRUE(e.animator->HasParameter("PlayEffect"));
+  }
+  ASSERT_TRUE(fx->MoneyUITG);
+  EXPECT_NE(fx->MoneyUITG->GetComponent<RectTransform>()->canvas(), nullptr) << "coins fly to a counter on screen";
+  EXPECT_TRUE(fx->Storage);
+  EXPECT_NE(fx->GetZombieDeadTexture(), nullptr);
+  EXPECT_NE(fx->GetZombieBossDeadTexture(), nullptr);
+}
+
+TEST_F(ShippedFeedback, TheSoundRingAndTheClipsAreInPlace) {
+  SoundAndVibrationManager* sound = SoundAndVibrationManager::Instance;
+  ASSERT_NE(sound, nullptr);
+  EXPECT_EQ(sound->soundPoolSize(), static_cast<size_t>(sound->PoolSize));
+  EXPECT_TRUE(sound->BloodSound);
+  EXPECT_TRUE(sound->ZombieDieSound);
+  EXPECT_TRUE(sound->InspectSound);
+  ASSERT_TRUE(sound->WalkingSound);
+  EXPECT_TRUE(sound->WalkingSound->loop);
+  EXPECT_TRUE(sound->WalkingSound->clip);
+  EXPECT_GT(sound->VibrationTimeStep, 0.0f);
+}
+
+}  // namespace
+}  // namespace horde::test

@@ -1,0 +1,78 @@
+// The pet of the shipped scene in a real level: won on the way to a stage, it runs up to one of
+// that stage's zombies once the player stands there and bites it through the enemy interface.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "combat/enemy_behavior.h"
+#include "game_flow/game_types.h"
+#include "game_flow/single_stage_manager.h"
+#include "game_flow/stage_item.h"
+#include "game_flow/stored_keys.h"
+#include "platform/core/asset_database.h"
+#include "platform/data/json_scene_source.h"
+#include "platform/input/scripted_session.h"
+#include "platform/storage/settings.h"
+#include "platform/ui/icon_atlas.h"
+#include "player/character_control.h"
+#include "player/pet_behavior.h"
+#include "player/power_up_pet.h"
+#include "test_world.h"
+
+namespace horde::test {
+namespace {
+
+std::string AssetsDir() {
+  const char* dir = std::getenv("HORDE_ASSETS");
+  return dir ? dir : "assets";
+}
+
+TEST(ShippedPet, BitesAZombieOfTheStageThePlayerStandsIn) {
+  RegisterAllTypes();
+  AssetDatabase::Get().Clear();
+  BuildIconAtlas(AssetDatabase::Get());
+  TestWorld world;
+  ScriptedInputSession input{world.engine()};
+  JsonSceneSource source{AssetsDir()};
+  DataErrors errors;
+  ASSERT_TRUE(source.Open(errors)) << JoinErrors(errors);
+  world.engine().SetSceneSource(&source);
+  Settings::SetInt(keys::kActiveLevel, 2);
+  std::string error;
+  ASSERT_TRUE(world.engine().LoadSceneNow(0, &error)) << error;
+  world.Frames(1);
+  CharacterControl& player = *CharacterControl::Instance;
+
+  GameObject* token = world.scene().Find("Levels/Level 3/Stage 2/Pet Dog");
+  ASSERT_NE(token, nullptr);
+  auto* item = token->GetComponent<StageItem>();
+  ASSERT_NE(item, nullptr);
+  auto* reward = dynamic_cast<PowerUpPet*>(item->Item.Get());
+  ASSERT_NE(reward, nullptr) << "the pet token's stage item carries the pet reward";
+
+  input.input.Press(360, 640);
+  world.Frames(1);
+  input.input.Release();
+  world.Frames(1);
+  // Won on the run to the first stage: it joins and will attack on arrival.
+  reward->ApplyItemToCharacter();
+  ASSERT_EQ(player.Followers.size(), 1u);
+  auto* pet = player.Followers[0]->GetComponent<PetBehavior>();
+  ASSERT_NE(pet, nullptr);
+
+  ASSERT_TRUE(world.FramesUntil([&] { return player.AllowedToFire; }, 60 * 20)) << "the player reaches the stage";
+  EXPECT_TRUE(pet->IsAttacking);
+  const auto* enemies = player.GetEnemies();
+  ASSERT_TRUE(enemies && !enemies->empty());
+  auto bitten = [&] {
+    for (const auto& e : *enemies)
+      if (e)
+        if (auto* enemy = e->GetComponent<EnemyBehavior>(); enemy && enemy->HP < enemy->MaxHP) return true;
+    return false;
+  };
+  ASSERT_TRUE(world.FramesUntil(bitten, 60 * 15));
+  EXPECT_GE(Log::CapturedCount("Attack Zombie"), 1);
+}
+
+}  // namespace
+}  // namespace horde::test
