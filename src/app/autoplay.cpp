@@ -15,7 +15,10 @@
 #include "platform/core/time.h"
 #include "platform/input/input.h"
 #include "platform/physics/collider.h"
+#include "platform/ui/rect_transform.h"
 #include "player/character_control.h"
+#include "screens/end_level_manager.h"
+#include "screens/game_ui_control.h"
 
 namespace horde::app {
 
@@ -30,6 +33,8 @@ constexpr float kDeadBandDegrees = 0.4f;
 constexpr float kEdgeMargin = 60.0f;
 constexpr int kTapFrame = 5;
 constexpr double kRestartDelay = 1.0;
+// Real seconds a tapped claim may take to reload the scene before the bot resets it itself.
+constexpr double kClaimTimeout = 3.0;
 
 // Where to point the crosshair. On an enemy: the middle of its torso, the biggest part that stays
 // on, so the game's aiming ray keeps resting on it while the figure walks and sways. Otherwise the
@@ -84,6 +89,8 @@ void Autoplay::SceneLoaded(Scene&) {
   holding_ = false;
   target_ = {};
   kills_ = 0;
+  claimPressed_ = false;
+  claimTapped_ = false;
 }
 
 void Autoplay::Lift() {
@@ -206,8 +213,7 @@ void Autoplay::SampleInput() {
     if (finished()) {
       engine->RequestQuit();
     } else if (Time::unscaledTime() - endedAt_ >= kRestartDelay && level) {
-      // The end screen would offer the next level here; the bot asks for the reload directly.
-      level->ResetScene();
+      PressClaimOrReset(*level);
     }
     return;
   }
@@ -215,6 +221,44 @@ void Autoplay::SampleInput() {
   GameObject* camera = player ? player->MainCamera.Get() : nullptr;
   if (!player || !camera) return;
   Steer(*player, *camera);
+}
+
+// The end screen's claim button goes on to the next level (or retries a lost one), as a player
+// would tap it. A scene without the end screen, or a claim that does not reload the scene within
+// a few seconds, is reset directly so the run goes on.
+GameObject* Autoplay::ShownClaimButton() const {
+  const GameUIControl* ui = GameUIControl::Instance;
+  const GameObject* panelObject = ui ? ui->EndGamePanel.Get() : nullptr;
+  const auto* panel = panelObject ? panelObject->GetComponent<EndLevelManager>() : nullptr;
+  if (!panel) return nullptr;
+  for (const Handle<GameObject>& h : {panel->WinGamePanel, panel->LoseGamePanel}) {
+    GameObject* shown = h.Get();
+    if (!shown || !shown->activeInHierarchy()) continue;
+    GameObject* claim = shown->Find("Claim");
+    if (claim && claim->activeInHierarchy() && claim->GetComponent<RectTransform>()) return claim;
+  }
+  return nullptr;
+}
+
+void Autoplay::PressClaimOrReset(LevelControl& level) {
+  if (claimPressed_) {
+    input_.Release();
+    claimPressed_ = false;
+    claimTapped_ = true;
+    return;
+  }
+  GameObject* claim = claimTapped_ ? nullptr : ShownClaimButton();
+  if (claim) {
+    const Vec2 at = claim->GetComponent<RectTransform>()->screenPosition();
+    input_.Press(at.x, at.y);
+    claimPressed_ = true;
+    Log::Info("Autoplay: taps " + claim->parent()->name + "/" + claim->name);
+    return;
+  }
+  if (!claimTapped_ || Time::unscaledTime() - endedAt_ >= kRestartDelay + kClaimTimeout) {
+    if (!level.IsLoadingScene) Log::Info("Autoplay: no end screen answered; resetting the scene");
+    level.ResetScene();
+  }
 }
 
 void Autoplay::PrintSummary() const {

@@ -2,7 +2,8 @@
 // The built-in player: plays through the real input path (it only presses, drags and releases the
 // scripted pointer). It taps to start, holds the finger down and drags the view towards the target
 // of the stage closest to the crosshair (an enemy, an offered item or road), so the game's own
-// aiming, firing and selection do the rest, and restarts the scene when a level ends.
+// aiming, firing and selection do the rest, and taps the end screen's claim button when a level
+// ends.
 #include <chrono>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 namespace horde {
 class GameObject;
 class CharacterControl;
+class LevelControl;
 }  // namespace horde
 
 namespace horde::app {
@@ -46,6 +48,8 @@ class Autoplay : public FrameSystem {
   void Steer(CharacterControl& player, GameObject& camera);
   void Lift();
   void EndLevel(const char* outcome);
+  GameObject* ShownClaimButton() const;
+  void PressClaimOrReset(LevelControl& level);
 
   ScriptedInput& input_;
   int levelsWanted_ = 0;
@@ -62,6 +66,8 @@ class Autoplay : public FrameSystem {
   float pointerX_ = 0, pointerY_ = 0;
   Handle<GameObject> target_;
   int kills_ = 0;
+  bool claimPressed_ = false;  // the finger is down on the end screen's claim button
+  bool claimTapped_ = false;
 };
 
 }  // namespace horde::app

@@ -25,4 +25,11 @@ check bad-size 2 "--size expects WIDTHxHEIGHT" --size 12by7
 check levels-needs-autoplay 2 "--levels works with --autoplay" --levels 2
 check help 0 "usage: horde" --help
 check version 0 "horde " --version
+
+# The whole game, headless: the bot plays the first two levels of a fresh save through the real
+# input path (shooting the zombies, taking roads and items, tapping the end screen) and wins both.
+save="$(mktemp -d)/progress.db"
+check autoplay-wins-two-levels 0 "2 level(s) played, 2 won" --headless --autoplay --levels 2 --save "$save"
+check autoplay-claims-the-reward 0 "Autoplay: taps Win Panel/Claim" --headless --autoplay --levels 2 --save "$save.second"
+rm -rf "$(dirname "$save")"
 exit $fail
