@@ -17,31 +17,22 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/icon_atlas.h"
 #include "platform/ui/rect_transform.h"
+#include "shipped_scene_loader.h"
 #include "test_world.h"
 
 namespace horde::test {
 namespace {
 
-std::string AssetsDir() {
-  const char* dir = std::getenv("HORDE_ASSETS");
-  return dir ? dir : "assets";
-}
-
 class ShippedFeedback : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { RegisterAllTypes(); }
   void SetUp() override {
-    AssetDatabase::Get().Clear();
-    BuildIconAtlas(AssetDatabase::Get());
-    DataErrors errors;
-    ASSERT_TRUE(source.Open(errors)) << JoinErrors(errors);
-    world.engine().SetSceneSource(&source);
-    std::string error;
-    ASSERT_TRUE(world.engine().LoadSceneNow(0, &error)) << error;
+    ResetShippedAssets();
+    ASSERT_NO_FATAL_FAILURE(LoadShippedScene(world, source));
     world.Frames(1);
   }
   TestWorld world;
-  JsonSceneSource source{AssetsDir()};
+  JsonSceneSource source{ShippedAssetsDir()};
 };
 
 TEST_F(ShippedFeedback, EveryEffectTagTheGameUsesHasAPoolWhoseCopiesCarryWhatTheCallerUses) {

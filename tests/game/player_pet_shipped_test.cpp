@@ -17,29 +17,20 @@
 #include "player/character_control.h"
 #include "player/pet_behavior.h"
 #include "player/power_up_pet.h"
+#include "shipped_scene_loader.h"
 #include "test_world.h"
 
 namespace horde::test {
 namespace {
 
-std::string AssetsDir() {
-  const char* dir = std::getenv("HORDE_ASSETS");
-  return dir ? dir : "assets";
-}
-
 TEST(ShippedPet, BitesAZombieOfTheStageThePlayerStandsIn) {
   RegisterAllTypes();
-  AssetDatabase::Get().Clear();
-  BuildIconAtlas(AssetDatabase::Get());
+  ResetShippedAssets();
   TestWorld world;
   ScriptedInputSession input{world.engine()};
-  JsonSceneSource source{AssetsDir()};
-  DataErrors errors;
-  ASSERT_TRUE(source.Open(errors)) << JoinErrors(errors);
-  world.engine().SetSceneSource(&source);
+  JsonSceneSource source{ShippedAssetsDir()};
   Settings::SetInt(keys::kActiveLevel, 2);
-  std::string error;
-  ASSERT_TRUE(world.engine().LoadSceneNow(0, &error)) << error;
+  ASSERT_NO_FATAL_FAILURE(LoadShippedScene(world, source));
   world.Frames(1);
   CharacterControl& player = *CharacterControl::Instance;
 

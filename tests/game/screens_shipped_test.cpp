@@ -23,32 +23,23 @@
 #include "screens/gameplay_ui.h"
 #include "screens/instruction_control.h"
 #include "services/ad_control.h"
+#include "shipped_scene_loader.h"
 #include "test_world.h"
 #include "weapon_kit/weapon_behaviour.h"
 
 namespace horde {
 namespace {
 
-std::string AssetsDir() {
-  const char* dir = std::getenv("HORDE_ASSETS");
-  return dir ? dir : "assets";
-}
-
 struct ShippedScreens : ::testing::Test {
   static void SetUpTestSuite() { RegisterAllTypes(); }
   void SetUp() override {
-    AssetDatabase::Get().Clear();
-    BuildIconAtlas(AssetDatabase::Get());
+    test::ResetShippedAssets();
     AdControl::ResetClassState();
   }
   void TearDown() override { AdControl::ResetClassState(); }
 
   void Load() {
-    DataErrors errors;
-    ASSERT_TRUE(source.Open(errors));
-    world.engine().SetSceneSource(&source);
-    std::string error;
-    ASSERT_TRUE(world.engine().LoadSceneNow(0, &error)) << error;
+    ASSERT_NO_FATAL_FAILURE(test::LoadShippedScene(world, source));
     world.Frames(2);
     ASSERT_NE(GameplayUI::Instance, nullptr);
     ASSERT_NE(GameUIControl::Instance, nullptr);
@@ -68,7 +59,7 @@ struct ShippedScreens : ::testing::Test {
     return *g;
   }
 
-  JsonSceneSource source{AssetsDir()};
+  JsonSceneSource source{test::ShippedAssetsDir()};
   test::TestWorld world;
   ScriptedInputSession input{world.engine()};
 };

@@ -28,17 +28,13 @@
 #include "platform/storage/settings.h"
 #include "platform/ui/icon_atlas.h"
 #include "player/character_control.h"
+#include "shipped_scene_loader.h"
 #include "test_world.h"
 
 namespace horde::test {
 namespace {
 
 using SType = SingleStageManager::SType;
-
-std::string AssetsDir() {
-  const char* dir = std::getenv("HORDE_ASSETS");
-  return dir ? dir : "assets";
-}
 
 // Counts scene loads, to see that a reset reloads once.
 struct LoadCounter : FrameSystem {
@@ -64,8 +60,7 @@ class ShippedScene : public ::testing::Test {
   static void SetUpTestSuite() { RegisterAllTypes(); }
 
   void SetUp() override {
-    AssetDatabase::Get().Clear();
-    BuildIconAtlas(AssetDatabase::Get());  // the interface icons are drawn by code, as at launch
+    test::ResetShippedAssets();
     world.engine().AddSystem(&counter);
   }
   void TearDown() override { world.engine().RemoveSystem(&counter); }
@@ -73,11 +68,7 @@ class ShippedScene : public ::testing::Test {
   // Loads build index 0 as the game does at launch, after `stored` has been written.
   void Load(const std::vector<std::pair<std::string_view, int>>& stored = {}) {
     for (const auto& [key, value] : stored) Settings::SetInt(key, value);
-    DataErrors errors;
-    ASSERT_TRUE(source.Open(errors)) << JoinErrors(errors);
-    world.engine().SetSceneSource(&source);
-    std::string error;
-    ASSERT_TRUE(world.engine().LoadSceneNow(0, &error)) << error;
+    ASSERT_NO_FATAL_FAILURE(test::LoadShippedScene(world, source));
     world.Frames(1);
     ASSERT_NE(LevelControl::Instance, nullptr);
     ASSERT_NE(CharacterControl::Instance, nullptr);
@@ -176,7 +167,7 @@ class ShippedScene : public ::testing::Test {
   bool Arrived() { return !player().CharacterMovingToTG && player().AllowedToFire; }
 
   LoadCounter counter;
-  JsonSceneSource source{AssetsDir()};
+  JsonSceneSource source{test::ShippedAssetsDir()};
   TestWorld world;
   ScriptedInputSession input{world.engine()};
 

@@ -21,6 +21,7 @@
 #include "platform/ui/icon_atlas.h"
 #include "player/character_control.h"
 #include "player/inventory_manager.h"
+#include "shipped_scene_loader.h"
 #include "test_world.h"
 #include "weapon_kit/character.h"
 #include "weapon_kit/grip.h"
@@ -33,11 +34,6 @@
 
 namespace horde::test {
 namespace {
-
-std::string AssetsDir() {
-  const char* dir = std::getenv("HORDE_ASSETS");
-  return dir ? dir : "assets";
-}
 
 struct PlannedGun {
   const char* name;
@@ -89,13 +85,8 @@ class ShippedGuns : public ::testing::Test {
   static void SetUpTestSuite() { RegisterAllTypes(); }
 
   void SetUp() override {
-    AssetDatabase::Get().Clear();
-    BuildIconAtlas(AssetDatabase::Get());  // the interface icons are drawn by code, as at launch
-    DataErrors errors;
-    ASSERT_TRUE(source.Open(errors)) << JoinErrors(errors);
-    world.engine().SetSceneSource(&source);
-    std::string error;
-    ASSERT_TRUE(world.engine().LoadSceneNow(0, &error)) << error;
+    ResetShippedAssets();
+    ASSERT_NO_FATAL_FAILURE(LoadShippedScene(world, source));
     world.Frames(1);
     ASSERT_NE(InventoryManager::Instance, nullptr);
     ASSERT_NE(InventoryManager::Instance->MainInventory.Get(), nullptr);
@@ -104,7 +95,7 @@ class ShippedGuns : public ::testing::Test {
   Inventory& inventory() { return *InventoryManager::Instance->MainInventory; }
   Character& character() { return *CharacterControl::Instance->GetCharacter(); }
 
-  JsonSceneSource source{AssetsDir()};
+  JsonSceneSource source{ShippedAssetsDir()};
   TestWorld world;
   ScriptedInputSession input{world.engine()};
 };
