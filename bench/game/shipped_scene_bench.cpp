@@ -13,6 +13,7 @@
 #include "platform/core/log.h"
 #include "platform/data/json_scene_source.h"
 #include "platform/navigation/navigation.h"
+#include "platform/ui/icon_atlas.h"
 
 namespace horde {
 namespace {
@@ -28,6 +29,7 @@ void BM_ShippedSceneLoadToFirstFrame(benchmark::State& state) {
   Log::SetConsoleEnabled(false);
   for (auto _ : state) {
     AssetDatabase::Get().Clear();
+    BuildIconAtlas(AssetDatabase::Get());  // drawn by code at launch, as the game does
     Engine engine;
     JsonSceneSource source(AssetsDir());
     DataErrors errors;
@@ -51,6 +53,7 @@ void BM_ShippedLevelBake(benchmark::State& state) {
   RegisterAllTypes();
   Log::SetConsoleEnabled(false);
   AssetDatabase::Get().Clear();
+  BuildIconAtlas(AssetDatabase::Get());
   Engine engine;
   JsonSceneSource source(AssetsDir());
   DataErrors errors;
