@@ -2,6 +2,7 @@
 
 #include "platform/render/blob_shadow.h"
 #include "platform/render/camera.h"
+#include "platform/render/level_lighting.h"
 #include "platform/render/light.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
@@ -20,6 +21,7 @@ void RegisterRenderTypes() {
   Camera::StaticType();
   Light::StaticType();
   RenderSettings::StaticType();
+  LevelLighting::StaticType();
   BlobShadow::StaticType();
   ParticleSystem::StaticType();
   TrailRenderer::StaticType();
