@@ -1,6 +1,7 @@
 #include "platform/core/engine.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "platform/core/log.h"
@@ -167,8 +168,20 @@ void Engine::AdvanceClock(double realDt, int& fixedSteps) {
 void Engine::Tick(double realDt) {
   gCurrent = this;
   if (!scene_) return;
+  using SteadyClock = std::chrono::steady_clock;
+  const SteadyClock::time_point frameStart = SteadyClock::now();
+  SteadyClock::time_point mark = frameStart;
+  // Seconds since the previous lap; each phase below is closed by one.
+  auto lap = [&mark] {
+    const SteadyClock::time_point now = SteadyClock::now();
+    const double seconds = std::chrono::duration<double>(now - mark).count();
+    mark = now;
+    return seconds;
+  };
+  FrameTimings t;
   int fixedSteps = 0;
   AdvanceClock(realDt, fixedSteps);
+  t.fixedSteps = fixedSteps;
   const float dt = clock_.deltaTime;
   const float udt = clock_.unscaledDeltaTime;
   const float fdt = clock_.fixedDeltaTime;
@@ -184,22 +197,34 @@ void Engine::Tick(double realDt) {
   engineWide([&](FrameSystem& sys) { sys.PointerEvents(s); });
   own([&](FrameSystem& sys) { sys.PointerEvents(s); });
   s.RunPendingStarts();
+  lap();
   for (int i = 0; i < fixedSteps; ++i) {
     engineWide([&](FrameSystem& sys) { sys.FixedStep(s, fdt); });
     own([&](FrameSystem& sys) { sys.FixedStep(s, fdt); });
   }
+  t.physics = lap();
   own([&](FrameSystem& sys) { sys.Navigation(s, dt); });
+  t.navigation = lap();
   s.RunUpdates();
+  t.updates = lap();
   s.RunRoutines();
+  t.routines = lap();
   s.RunDelayedCalls();
+  t.delayedCalls = lap();
   engineWide([&](FrameSystem& sys) { sys.Callbacks(s); });
   own([&](FrameSystem& sys) { sys.Tweens(s, dt, udt); });
+  lap();
   own([&](FrameSystem& sys) { sys.Animators(s, dt, udt); });
+  t.animators = lap();
   s.RunLateUpdates();
+  t.lateUpdates = lap();
   engineWide([&](FrameSystem& sys) { sys.Render(s); });
   own([&](FrameSystem& sys) { sys.Render(s); });
+  t.render = lap();
   s.FlushDestroys();
   PerformPendingLoad();
+  t.total = std::chrono::duration<double>(SteadyClock::now() - frameStart).count();
+  timings_ = t;
 }
 
 void Engine::RunFrames(int frames) {

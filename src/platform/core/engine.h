@@ -53,6 +53,25 @@ struct EngineClock {
   int maxFixedStepsPerFrame = 8;
 };
 
+// Where the last frame's time went, in seconds of the steady clock, phase by phase as Tick runs
+// them. Always on: a dozen clock reads a frame and no allocation.
+struct FrameTimings {
+  double physics = 0;  // every fixed step, with the contacts and triggers it delivers
+  double navigation = 0;
+  double updates = 0;
+  double routines = 0;
+  double delayedCalls = 0;
+  double animators = 0;
+  double lateUpdates = 0;
+  double render = 0;
+  double total = 0;  // the whole frame, from the first phase to the end of a pending load
+  int fixedSteps = 0;
+  // The game's own hooks that the engine calls in phases of their own.
+  double gameCode() const { return updates + routines + delayedCalls + lateUpdates; }
+  // Input, pointer events, first-active hooks, callbacks, tweens, destroys and loads.
+  double rest() const { return total - physics - navigation - gameCode() - animators - render; }
+};
+
 class Engine {
  public:
   Engine();
@@ -102,6 +121,7 @@ class Engine {
   // One frame. `realDt` is the measured frame time of a windowed run (ignored with a fixed clock).
   void Tick(double realDt = 0.0);
   void RunFrames(int frames);
+  const FrameTimings& lastFrameTimings() const { return timings_; }
 
   void RequestQuit() { quit_ = true; }
   bool quitRequested() const { return quit_; }
@@ -112,6 +132,7 @@ class Engine {
   bool SwapInScene(int index, std::string* error);
 
   EngineClock clock_;
+  FrameTimings timings_;
   bool fixedClock_ = true;
   bool quit_ = false;
   SceneSource* source_ = nullptr;
