@@ -4,6 +4,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
+#include "platform/render/render_world.h"
 
 namespace horde {
 
@@ -22,11 +23,14 @@ namespace {
 int gScreenWidth = 720;
 int gScreenHeight = 1280;
 
+// Asked for on every hit (damage numbers, coins): the enabled cameras are a handful and listed by
+// the render world, where a tag search would walk the whole scene.
 Camera* CameraTagged(const char* tag) {
   Engine* e = Engine::Current();
   if (!e || !e->hasScene()) return nullptr;
-  GameObject* g = e->scene().FindWithTag(tag);
-  return g ? g->GetComponent<Camera>() : nullptr;
+  for (Camera* c : RenderWorld::Of(e->scene()).cameras())
+    if (c->gameObject().tag == tag) return c;
+  return nullptr;
 }
 }  // namespace
 

@@ -74,6 +74,15 @@ TEST_F(CameraTest, FieldOfViewChangesTakeEffectAtOnce) {
 TEST_F(CameraTest, MainFindsTheTaggedCameraAndMasksSelectLayers) {
   EXPECT_EQ(Camera::Main(), cam);
   EXPECT_EQ(Camera::FirstPerson(), nullptr);
+  // Only a camera that draws counts: switched off or hidden, it is not the main camera.
+  cam->SetEnabled(false);
+  EXPECT_EQ(Camera::Main(), nullptr);
+  cam->SetEnabled(true);
+  EXPECT_EQ(Camera::Main(), cam);
+  cam->gameObject().tag = "FPCamera";
+  EXPECT_EQ(Camera::FirstPerson(), cam) << "the tag is read when asked, not remembered";
+  EXPECT_EQ(Camera::Main(), nullptr);
+  cam->gameObject().tag = "MainCamera";
   cam->cullingMask = 1 << 9;
   EXPECT_TRUE(cam->SeesLayer(9));
   EXPECT_FALSE(cam->SeesLayer(0));
