@@ -35,6 +35,10 @@ class Routine {
     std::function<bool()> condition;
     std::shared_ptr<bool> finished = std::make_shared<bool>(false);
     std::shared_ptr<bool> childFinished;
+    // A routine may stop itself (or hide its own object) from inside its step: its frame is then
+    // destroyed where the step returns, never while it is still running.
+    bool running = false;
+    bool stopRequested = false;
 
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }

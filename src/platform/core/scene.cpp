@@ -405,9 +405,11 @@ RoutineId Scene::StartRoutine(Component& owner, Routine routine) {
   routines_.push_back({&owner, owner.Token(), h, id});
   Component* prev = gRoutineOwner;
   gRoutineOwner = &owner;
+  h.promise().running = true;
   h.resume();
+  h.promise().running = false;
   gRoutineOwner = prev;
-  if (h.done()) {
+  if (h.done() || h.promise().stopRequested) {
     for (auto& e : routines_)
       if (e.id == id) {
         e.handle = {};
@@ -419,20 +421,25 @@ RoutineId Scene::StartRoutine(Component& owner, Routine routine) {
   return RoutineId{id};
 }
 
+// A routine that is running right now (it stopped itself, or hid its own object) is only marked:
+// the code that resumed it destroys it once its step has returned.
+void Scene::StopEntry(RoutineEntry& e) {
+  if (e.handle.promise().running) {
+    e.handle.promise().stopRequested = true;
+    return;
+  }
+  e.handle.destroy();
+  e.handle = {};
+}
+
 void Scene::StopRoutine(Component& owner, RoutineId id) {
   for (auto& e : routines_)
-    if (e.id == id.value && e.owner == &owner && e.handle) {
-      e.handle.destroy();
-      e.handle = {};
-    }
+    if (e.id == id.value && e.owner == &owner && e.handle) StopEntry(e);
 }
 
 void Scene::StopRoutines(Component& owner) {
   for (auto& e : routines_)
-    if (e.owner == &owner && e.handle) {
-      e.handle.destroy();
-      e.handle = {};
-    }
+    if (e.owner == &owner && e.handle) StopEntry(e);
 }
 
 void Scene::ResumeRoutine(size_t index) {
@@ -454,10 +461,12 @@ void Scene::ResumeRoutine(size_t index) {
   p.wait = Routine::WaitKind::None;
   Component* prev = gRoutineOwner;
   gRoutineOwner = routines_[index].owner;
+  p.running = true;
   h.resume();
   gRoutineOwner = prev;
-  // The entry may have been stopped by its own step; re-read it by index.
-  if (routines_[index].handle && routines_[index].handle.done()) {
+  // The entry may have been stopped by its own step; re-read it by index (the list may have grown).
+  if (routines_[index].handle) routines_[index].handle.promise().running = false;
+  if (routines_[index].handle && (routines_[index].handle.done() || routines_[index].handle.promise().stopRequested)) {
     routines_[index].handle.destroy();
     routines_[index].handle = {};
   }

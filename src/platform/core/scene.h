@@ -100,6 +100,8 @@ class Scene {
   void DestroyNow(GameObject* object);
   void DestroyComponentNow(Component* c);
   void ResumeRoutine(size_t index);
+  struct RoutineEntry;
+  void StopEntry(RoutineEntry& e);
 
   // Snapshot buffers of one show/hide walk; a walk started from a hook takes the next depth.
   struct Scratch {
