@@ -8,6 +8,7 @@
 #include "weapon_kit/inventory.h"
 #include "weapon_kit/inventory_behaviour.h"
 #include "weapon_kit/magazine.h"
+#include "weapon_kit/motion_module.h"
 #include "weapon_kit/movement_behaviour.h"
 #include "weapon_kit/muzzle.h"
 #include "weapon_kit/play_sound_character_behaviour.h"
@@ -44,6 +45,7 @@ void RegisterWeaponKitTypes() {
   Muzzle::StaticType();
   Grip::StaticType();
   Magazine::StaticType();
+  RegisterMotionTypes();
 }
 
 }  // namespace horde
