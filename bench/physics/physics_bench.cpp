@@ -238,10 +238,10 @@ void BM_WalkingStageStep(benchmark::State& state) {
 BENCHMARK(BM_WalkingStageStep)->Unit(benchmark::kMicrosecond);
 
 // The same step with only the library's share timed: stepSimulation, which brings the moved
-// bodies' bounds up to date and runs the engine's sweeps of continuous bodies, its contact
-// gathering and its trigger answers from its callbacks. The rest of the step,
-// the engine layer's own bookkeeping, runs untimed; the difference from BM_WalkingStageStep is
-// that bookkeeping's cost.
+// bodies' bounds up to date and runs the engine's sweeps of continuous bodies and its trigger
+// answers from its callbacks. The rest of the step, the engine layer's own bookkeeping (touches
+// and events included), runs untimed; the difference from BM_WalkingStageStep is that
+// bookkeeping's cost.
 void BM_WalkingStageLibraryShare(benchmark::State& state) {
   EngineStage stage(true);
   for (int i = 0; i < 30; ++i) {
@@ -252,14 +252,11 @@ void BM_WalkingStageLibraryShare(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     stage.Animate();
-    w.CheckFieldChanges();
-    w.Flush();
-    w.SyncPoses(false);
-    if (w.structureDirty) w.Flush();
-    w.touches.clear();
+    w.CheckAndSyncPoses(false);
     state.ResumeTiming();
     w.Simulate(kDt);
     state.PauseTiming();
+    w.CollectTouches();
     w.WriteBack();
     w.Diff();
     w.Deliver();
@@ -273,19 +270,30 @@ BENCHMARK(BM_WalkingStageLibraryShare)->Unit(benchmark::kMicrosecond);
 // - library_us: stepSimulation. Besides the library's own work (bounding boxes, pairs, contact
 //   points, kinematic velocities, the solver) it runs the engine's callbacks that stand in for
 //   library work any integration needs: the projectiles' sweeps (the bare-library run below does
-//   them with the library's sweeps, at many times the cost), the trigger answers and the
-//   gathering of this step's touches. That gathering is the engine's bookkeeping, yet counted
-//   here: about 57 K of the part's 1.49 M instructions a step (callgrind); moved over, the
-//   engine's share reads about five points higher.
-// - engine_us: the rest of the engine layer's step: field and structure checks, transforms into
-//   the simulation, poses written back, the touch diff and event delivery.
+//   them with the library's sweeps, at many times the cost) and the trigger answers (yes or no
+//   for a trigger and a collider, where the library would search for contact points). Those
+//   callbacks only write down what they found, one short record each, as the library writes its
+//   contact points; none of the engine's touch bookkeeping runs inside the library's step.
+// - engine_us: all the rest of the engine layer's step: field and structure checks, transforms
+//   into the simulation, the step's touches made from the contact manifolds and the callbacks'
+//   records (eligibility, pair keys), poses written back, the touch diff and event delivery.
 // engine_share_pct = engine_us / library_us, the engine layer's cost on top of the library's.
 // The parts are timed in this thread's processor time, as the CPU column is, so that other work
-// on the machine does not land in either part.
+// on the machine does not land in either part, each less the cost of reading that clock.
 double ThreadMicros() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) * 1e-3;
+}
+
+// What reading that clock adds to the interval between two reads (a system call on some
+// machines, about a microsecond): taken off each timed part, so that the part timed in two
+// pieces (the engine's) is not charged twice the clock's cost.
+double ClockCost() {
+  constexpr int kReads = 2000;
+  const double start = ThreadMicros();
+  for (int i = 0; i < kReads; ++i) benchmark::DoNotOptimize(ThreadMicros());
+  return (ThreadMicros() - start) / (kReads + 1);
 }
 
 void BM_WalkingStageSplit(benchmark::State& state) {
@@ -295,26 +303,24 @@ void BM_WalkingStageSplit(benchmark::State& state) {
     stage.world->FixedStep(*stage.scene, kDt);
   }
   PhysicsWorld::Impl& w = stage.world->impl();
+  const double clock = ClockCost();
   double library = 0, engine = 0;
   for (auto _ : state) {
     state.PauseTiming();
     stage.Animate();
     state.ResumeTiming();
     const double t0 = ThreadMicros();
-    w.CheckFieldChanges();
-    w.Flush();
-    w.SyncPoses(false);
-    if (w.structureDirty) w.Flush();
-    w.touches.clear();
+    w.CheckAndSyncPoses(false);
     const double t1 = ThreadMicros();
     w.Simulate(kDt);
     const double t2 = ThreadMicros();
+    w.CollectTouches();
     w.WriteBack();
     w.Diff();
     w.Deliver();
     const double t3 = ThreadMicros();
-    library += t2 - t1;
-    engine += (t1 - t0) + (t3 - t2);
+    library += t2 - t1 - clock;
+    engine += (t1 - t0 - clock) + (t3 - t2 - clock);
   }
   const double n = static_cast<double>(state.iterations());
   const double lib = library / n;
@@ -322,9 +328,56 @@ void BM_WalkingStageSplit(benchmark::State& state) {
   state.counters["library_us"] = benchmark::Counter(lib);
   state.counters["engine_us"] = benchmark::Counter(eng);
   state.counters["engine_share_pct"] = benchmark::Counter(lib > 0 ? 100.0 * eng / lib : 0.0);
-  state.SetLabel("library = stepSimulation with the engine's sweeps and trigger answers in it");
+  state.counters["clock_read_us"] = benchmark::Counter(clock);
+  state.SetLabel("library = stepSimulation with the engine's sweeps and trigger answers in it; engine = the rest, touch bookkeeping included");
 }
 BENCHMARK(BM_WalkingStageSplit)->Unit(benchmark::kMicrosecond);
+
+// Where the engine layer's part of the walking-stage step goes, each piece timed by the clock
+// around it as in BM_WalkingStageSplit (the clock reads add a little to each).
+void BM_WalkingStageEngineParts(benchmark::State& state) {
+  EngineStage stage(true);
+  for (int i = 0; i < 30; ++i) {
+    stage.Animate();
+    stage.world->FixedStep(*stage.scene, kDt);
+  }
+  PhysicsWorld::Impl& w = stage.world->impl();
+  const double clock = ClockCost();
+  double checks = 0, sync = 0, touches = 0, writeBack = 0, events = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    stage.Animate();
+    state.ResumeTiming();
+    const double t0 = ThreadMicros();
+    w.CheckFieldChanges();
+    w.Flush();
+    const double t1 = ThreadMicros();
+    w.SyncPoses(false);
+    if (w.structureDirty) w.Flush();
+    const double t2 = ThreadMicros();
+    w.Simulate(kDt);
+    const double t3 = ThreadMicros();
+    w.CollectTouches();
+    const double t4 = ThreadMicros();
+    w.WriteBack();
+    const double t5 = ThreadMicros();
+    w.Diff();
+    w.Deliver();
+    const double t6 = ThreadMicros();
+    checks += t1 - t0 - clock;
+    sync += t2 - t1 - clock;
+    touches += t4 - t3 - clock;
+    writeBack += t5 - t4 - clock;
+    events += t6 - t5 - clock;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["checks_us"] = benchmark::Counter(checks / n);
+  state.counters["sync_us"] = benchmark::Counter(sync / n);
+  state.counters["touches_us"] = benchmark::Counter(touches / n);
+  state.counters["write_back_us"] = benchmark::Counter(writeBack / n);
+  state.counters["diff_events_us"] = benchmark::Counter(events / n);
+}
+BENCHMARK(BM_WalkingStageEngineParts)->Unit(benchmark::kMicrosecond);
 
 // A hand-written integration on the library alone: library sweeps, library trigger tests.
 void BM_WalkingStageBareLibrary(benchmark::State& state) {

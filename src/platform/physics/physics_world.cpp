@@ -15,11 +15,8 @@ void PhysicsWorld::FixedStep(Scene&, float fixedDt) { impl_->Step(fixedDt); }
 
 void PhysicsWorld::SyncTransforms() {
   Impl& w = *impl_;
-  w.CheckFieldChanges();
-  w.Flush();
-  w.SyncPoses(true);
+  w.CheckAndSyncPoses(true);
   w.syncedFrame = Time::frameCount();
-  if (w.structureDirty) w.Flush();
 }
 
 size_t PhysicsWorld::bodyCount() const { return impl_->bodies.size(); }

@@ -91,8 +91,7 @@ bool PhysicsWorld::Impl::TriggerShortcut(btBroadphasePair& pair) {
                                                               : SphereAgainst(*trigger, proxy->m_aabbMin, proxy->m_aabbMax);
   if (o == Overlap::Unknown) return false;
   ClearContacts(pair);
-  if (o == Overlap::Inside && Eligible(*trigger, *leaf))
-    AddTouch(trigger, leaf, (proxy->m_aabbMin + proxy->m_aabbMax) * 0.5f, btVector3(0, 1, 0), -1.0f, 0);
+  if (o == Overlap::Inside) foundInside.push_back({trigger, leaf, (proxy->m_aabbMin + proxy->m_aabbMax) * 0.5f});
   return true;
 }
 

@@ -90,9 +90,7 @@ void PhysicsWorld::Impl::FlyingTriggers() {
     for (ColliderState* t : triggers) {
       const btBroadphaseProxy* proxy = t->object->getBroadphaseHandle();
       if (!TestAabbAgainstAabb2(lo, hi, proxy->m_aabbMin, proxy->m_aabbMax)) continue;
-      if (!Eligible(*t, self)) continue;
-      if (!Within(*t, t->object->getWorldTransform(), c, r + kContactSlop)) continue;
-      AddTouch(t, &self, c, btVector3(0, 1, 0), -1.0f, 0);
+      if (Within(*t, t->object->getWorldTransform(), c, r + kContactSlop)) foundInside.push_back({t, &self, c});
     }
   }
 }

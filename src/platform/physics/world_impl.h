@@ -12,6 +12,7 @@
 // child index, so every contact and query hit resolves to one Collider.
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -197,6 +198,8 @@ struct BodyState {
   unsigned group = 0, mask = 0;
 
   Pose pose;               // the object's pose as the simulation last saw or wrote it
+  Quat basisOf{0, 0, 0, 0};  // the rotation `basis` was made from (none at first)
+  btMatrix3x3 basis;
   Vec3 velocity{0, 0, 0};  // continuous bodies; others: the value to apply when added
   Vec3 angular{0, 0, 0};
   Vec3 pendingAccel{0, 0, 0};  // continuous bodies: forces of this step
@@ -263,6 +266,21 @@ struct Touch {
   float separation = 0;
   int priority = 0;  // sweep hits win over the step's own contact points
   bool trigger = false;
+};
+
+// What the engine's callbacks inside the library's step found touching, written down as they
+// find it: a trigger holding a collider (the normal and separation every such touch gets are
+// implied) or a sweep's hit. Made into touches after the step, with the contact points.
+struct Found {
+  ColliderState* c0 = nullptr;
+  ColliderState* c1 = nullptr;
+  btVector3 point;
+};
+struct FoundHit {
+  ColliderState* c0 = nullptr;
+  ColliderState* c1 = nullptr;
+  btVector3 point;
+  btVector3 normalOn0;
 };
 
 struct TouchOrder {
@@ -360,6 +378,7 @@ struct PhysicsWorld::Impl {
   std::vector<physics_detail::ColliderState*> standalones;  // placed standalone, as of the last flush
   bool triggersDirty = true;
   bool inStep = false;
+  bool ticked = false;  // the library's step ran (a step of zero length does not)
   float stepDt = 1.0f / 60.0f;
   bool structureDirty = false;
   bool ragdollsDirty = false;
@@ -370,6 +389,8 @@ struct PhysicsWorld::Impl {
 
   std::vector<uint64_t> ignored;  // sorted pair keys
   std::vector<physics_detail::Touch> touches;
+  std::vector<physics_detail::Found> foundInside;   // in the order found
+  std::vector<physics_detail::FoundHit> sweepHits;  // in the order found
   std::vector<physics_detail::TouchOrder> order, orderScratch;
   std::vector<physics_detail::Pair> pairs;        // touching after the last step, in no order
   std::vector<physics_detail::Pair> endedPairs;   // a step's scratch
@@ -380,6 +401,7 @@ struct PhysicsWorld::Impl {
   std::vector<Collider*> scratchColliders;
   std::vector<physics_detail::ColliderState*> scratchStates;
   std::vector<physics_detail::BodyState*> scratchBodies;
+  std::vector<size_t> depthStarts;  // counting sort of bodies by depth (no temporary buffer)
   std::vector<size_t> scratchParents;
 
   btSphereShape querySphere{1.0f};
@@ -416,6 +438,9 @@ struct PhysicsWorld::Impl {
   // `bounds`: update the bounding boxes of moved bodies too (queries); a step leaves that to the
   // library, which updates every awake body's box once at the start of its collision detection.
   void SyncPoses(bool bounds);
+  // Field checks, flush, sync and the flush of what the sync found, as a step or the first query
+  // of a frame needs them.
+  void CheckAndSyncPoses(bool bounds);
   void SyncBody(physics_detail::BodyState& b, const physics_detail::Pose& p, bool bounds);
   void SyncLone(physics_detail::SyncRecord& r, bool bounds);
   void Place(physics_detail::BodyState& b, const physics_detail::Pose& p, bool offsetChanged, bool shapeChanged,
@@ -440,9 +465,16 @@ struct PhysicsWorld::Impl {
   void Simulate(float dt);
   void BeforePairs();
   void Sweep(float dt);
+  // After Simulate: this step's touches from what its callbacks found and from its contact
+  // manifolds.
+  void CollectTouches();
   void Gather();
+  // Marks the pair touching this step when it touched before; otherwise records a touch of a
+  // pair that may begin.
   void AddTouch(physics_detail::ColliderState* c0, physics_detail::ColliderState* c1, const btVector3& point,
                 const btVector3& normalOn0, float separation, int priority);
+  void AddNewTouch(uint64_t key, physics_detail::ColliderState* c0, physics_detail::ColliderState* c1,
+                   const btVector3& point, const btVector3& normalOn0, float separation, int priority);
   bool Eligible(const physics_detail::ColliderState& a, const physics_detail::ColliderState& b) const;
   void Diff();
   void Deliver();
@@ -465,6 +497,11 @@ struct PhysicsWorld::Impl {
   void OverlapFlying(unsigned mask, const btVector3& center, float radius,
                      std::vector<physics_detail::ColliderState*>& out) const;
 };
+
+// Asked for every touch of every step: inline.
+inline bool PhysicsWorld::Impl::IsIgnored(uint32_t a, uint32_t b) const {
+  return !ignored.empty() && std::binary_search(ignored.begin(), ignored.end(), physics_detail::PairKey(a, b));
+}
 
 template <class F>
 void PhysicsWorld::Impl::ForEachLeaf(const btCollisionObject* object, F&& f) const {

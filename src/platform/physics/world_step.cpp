@@ -1,8 +1,11 @@
-// One fixed step and its events. Contacts are collected from the step's contact manifolds (in the
-// library's tick callback, so no sub-step is missed) and from the sweeps of continuous bodies,
-// reduced to one touch per collider pair, compared with the pairs touching after the last step,
-// and delivered after the step in the order of the colliders' ids. A step's touches are matched
-// to the remembered pairs through a hash index; only pairs that begin or end are sorted.
+// One fixed step and its events. Contacts are collected after the library's step from its contact
+// manifolds (one library step per fixed step, so none is missed) and from what the engine's own
+// callbacks inside the step found (sweeps of continuous bodies, triggers holding colliders); the
+// callbacks only write down what they found, so that the bookkeeping of touches runs outside the
+// library's step. Touches are reduced to one per collider pair, compared with the pairs touching
+// after the last step, and delivered after the step in the order of the colliders' ids. A step's
+// touches are matched to the remembered pairs through a hash index as they are collected; only
+// pairs that begin or end are sorted.
 #include <algorithm>
 #include <bit>
 
@@ -18,7 +21,7 @@ using namespace physics_detail;
 
 namespace {
 
-void OnTick(btDynamicsWorld* world, btScalar) { static_cast<PhysicsWorld::Impl*>(world->getWorldUserInfo())->Gather(); }
+void OnTick(btDynamicsWorld* world, btScalar) { static_cast<PhysicsWorld::Impl*>(world->getWorldUserInfo())->ticked = true; }
 
 // The nearest solid hit of a continuous body's sweep that its layer may touch.
 struct SweepCallback : btCollisionWorld::ConvexResultCallback {
@@ -142,6 +145,8 @@ PhysicsWorld::Impl::Impl(Scene& s) : scene(s) {
   gravity = Physics::gravity();
   world.setGravity(ToBt(gravity));
   touches.reserve(1024);
+  foundInside.reserve(1024);
+  sweepHits.reserve(256);
   order.reserve(1024);
   orderScratch.reserve(1024);
   flying.reserve(256);
@@ -181,12 +186,9 @@ PhysicsWorld::Impl::~Impl() {
 }
 
 void PhysicsWorld::Impl::Step(float dt) {
-  CheckFieldChanges();
-  Flush();
-  SyncPoses(false);
-  if (structureDirty) Flush();
-  touches.clear();
+  CheckAndSyncPoses(false);
   Simulate(dt);
+  CollectTouches();
   WriteBack();
   Diff();
   Deliver();
@@ -195,6 +197,7 @@ void PhysicsWorld::Impl::Step(float dt) {
 void PhysicsWorld::Impl::Simulate(float dt) {
   stepDt = dt;
   inStep = true;
+  ticked = false;
   SetStepping(true);
   // No sub-steps: one library step per fixed step (the frame loop already runs as many as the
   // scaled time needs).
@@ -264,7 +267,7 @@ void PhysicsWorld::Impl::Sweep(float dt) {
       if (cb.hit) {
         const float fraction = cb.sphere > 0 ? cb.best / cb.length : cb.m_closestHitFraction;
         to.setOrigin(from.getOrigin() + motion * fraction);
-        if (Eligible(*b->solids[0], *cb.hit)) AddTouch(b->solids[0], cb.hit, cb.point, cb.normal, 0, 1);
+        sweepHits.push_back({b->solids[0], cb.hit, cb.point, cb.normal});
         const Vec3 n = FromBt(cb.normal);
         const float vn = glm::dot(v, n);
         if (vn < 0) {
@@ -301,7 +304,8 @@ ColliderState* PhysicsWorld::Impl::Leaf(const btCollisionObject* object, int chi
   return nullptr;
 }
 
-bool PhysicsWorld::Impl::Eligible(const ColliderState& a, const ColliderState& b) const {
+// Inline, as AddTouch's usual path: both run for each of a step's hundreds of touches.
+[[gnu::always_inline]] inline bool PhysicsWorld::Impl::Eligible(const ColliderState& a, const ColliderState& b) const {
   if (a.dims.collapsed || b.dims.collapsed) return false;
   if (a.body && a.body == b.body) return false;
   if (!LayersCollide(a, b) || IsIgnored(a.id, b.id)) return false;
@@ -309,19 +313,61 @@ bool PhysicsWorld::Impl::Eligible(const ColliderState& a, const ColliderState& b
   return a.body || b.body;
 }
 
-void PhysicsWorld::Impl::AddTouch(ColliderState* c0, ColliderState* c1, const btVector3& point, const btVector3& normalOn0,
-                                  float separation, int priority) {
+[[gnu::always_inline]] inline void PhysicsWorld::Impl::AddTouch(ColliderState* c0, ColliderState* c1,
+                                                              const btVector3& point, const btVector3& normalOn0,
+                                                              float separation, int priority) {
+  const uint64_t key = PairKey(c0->id, c1->id);
+  if (const uint32_t at = pairIndex.Find(key); at != PairIndex::kNone) {
+    pairs[at].seen = diffStamp;
+    return;
+  }
+  AddNewTouch(key, c0, c1, point, normalOn0, separation, priority);
+}
+
+void PhysicsWorld::Impl::AddNewTouch(uint64_t key, ColliderState* c0, ColliderState* c1, const btVector3& point,
+                                     const btVector3& normalOn0, float separation, int priority) {
+  order.push_back({key, static_cast<uint32_t>(touches.size())});
   Touch t;
   const bool flip = c1->id < c0->id;
   t.a = flip ? c1 : c0;
   t.b = flip ? c0 : c1;
   t.normalOnA = flip ? -normalOn0 : normalOn0;
-  t.key = PairKey(c0->id, c1->id);
+  t.key = key;
   t.point = point;
   t.separation = separation;
   t.priority = priority;
   t.trigger = c0->trigger || c1->trigger;
   touches.push_back(t);
+}
+
+void PhysicsWorld::Impl::CollectTouches() {
+  // Most touches belong to pairs touching already: these are found through the index and marked
+  // as they come; only the others become touches, for the diff. They come in the order they were
+  // found (sweeps ran first, then the trigger answers, then the contact points), which decides
+  // between touches of one pair that are otherwise alike.
+  if (pairIndexDirty) {
+    pairIndex.Rebuild(pairs);
+    pairIndexDirty = false;
+  }
+  ++diffStamp;
+  touches.clear();
+  order.clear();
+  for (const FoundHit& h : sweepHits)
+    if (Eligible(*h.c0, *h.c1)) AddTouch(h.c0, h.c1, h.point, h.normalOn0, 0, 1);
+  const size_t n = foundInside.size();
+  for (size_t i = 0; i < n; ++i) {
+    // The colliders found are scattered over the heap: asked for some records ahead.
+    if (i + 16 < n) {
+      const ColliderState* ahead = foundInside[i + 16].c1;
+      __builtin_prefetch(&ahead->id);
+      __builtin_prefetch(&ahead->body);
+    }
+    const Found& f = foundInside[i];
+    if (Eligible(*f.c0, *f.c1)) AddTouch(f.c0, f.c1, f.point, btVector3(0, 1, 0), -1.0f, 0);
+  }
+  sweepHits.clear();
+  foundInside.clear();
+  if (ticked) Gather();
 }
 
 void PhysicsWorld::Impl::Gather() {
@@ -392,20 +438,11 @@ void SortByKey(std::vector<TouchOrder>& v, std::vector<TouchOrder>& scratch) {
 }  // namespace
 
 void PhysicsWorld::Impl::Diff() {
-  // Most touches belong to pairs touching already: these are found through the index and marked.
-  // Only pairs that begin or end are sorted (for the order of their events), and the best touch
-  // of a beginning pair is picked after sorting its touches by pair alone.
-  if (pairIndexDirty) {
-    pairIndex.Rebuild(pairs);
-    pairIndexDirty = false;
-  }
-  const uint32_t stamp = ++diffStamp;
-  order.clear();
-  for (size_t k = 0; k < touches.size(); ++k) {
-    const uint32_t at = pairIndex.Find(touches[k].key);
-    if (at != PairIndex::kNone) pairs[at].seen = stamp;
-    else order.push_back({touches[k].key, static_cast<uint32_t>(k)});
-  }
+  // The pairs touching already were marked as their touches came (CollectTouches); `touches`
+  // holds only those of pairs not touching before. Only pairs that begin or end are sorted (for
+  // the order of their events), and the best touch of a beginning pair is picked after sorting
+  // its touches by pair alone.
+  const uint32_t stamp = diffStamp;
   events.clear();
   // A pair without a touch ends, unless neither side was simulated this step.
   endedPairs.clear();

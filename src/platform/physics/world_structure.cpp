@@ -214,8 +214,29 @@ void PhysicsWorld::Impl::RemoveJoint(JointState& j) {
 
 // ---- flush ----
 
+namespace {
+// The field checks read one component (and its object's layer) per body and collider, scattered
+// over the heap and seldom still in the cache when a step begins: each loop asks for that memory
+// some items ahead (the item's state first, then what it points to) so that the misses overlap
+// instead of coming one after another.
+constexpr size_t kAhead = 16;
+
+void PrefetchLayer(const GameObject& g) {
+  // The layer is one of the object's last fields.
+  __builtin_prefetch(reinterpret_cast<const char*>(&g) + sizeof(GameObject) - 1);
+}
+}  // namespace
+
 void PhysicsWorld::Impl::CheckFieldChanges() {
-  for (BodyState* b : bodies) {
+  const size_t nb = bodies.size();
+  for (size_t i = 0; i < nb; ++i) {
+    if (i + 2 * kAhead < nb) __builtin_prefetch(&bodies[i + 2 * kAhead]->mass);
+    if (i + kAhead < nb) {
+      const Rigidbody* ahead = bodies[i + kAhead]->owner;
+      __builtin_prefetch(&ahead->mass);
+      __builtin_prefetch(&ahead->continuous);
+    }
+    BodyState* b = bodies[i];
     const Rigidbody& r = *b->owner;
     // Bit for bit: the applied values are copies, and a NaN mass must not rebuild every step.
     if (!SameBits(r.mass, b->mass) || r.isKinematic != b->kinematic || r.useGravity != b->gravity ||
@@ -225,7 +246,12 @@ void PhysicsWorld::Impl::CheckFieldChanges() {
       structureDirty = true;
     }
   }
-  for (ColliderState* c : colliders) {
+  const size_t nc = colliders.size();
+  for (size_t i = 0; i < nc; ++i) {
+    if (i + 3 * kAhead < nc) __builtin_prefetch(&colliders[i + 3 * kAhead]->layer);
+    if (i + 2 * kAhead < nc) __builtin_prefetch(&colliders[i + 2 * kAhead]->owner->isTrigger);
+    if (i + kAhead < nc) PrefetchLayer(colliders[i + kAhead]->owner->gameObject());
+    ColliderState* c = colliders[i];
     const Collider& col = *c->owner;
     if ((col.isTrigger && !c->controller) != c->trigger || col.gameObject().layer() != c->layer) {
       c->dirty = true;
@@ -620,10 +646,6 @@ void PhysicsWorld::Impl::ForgetPair(uint64_t key) {
     pairs.erase(it);
     pairIndexDirty = true;
   }
-}
-
-bool PhysicsWorld::Impl::IsIgnored(uint32_t a, uint32_t b) const {
-  return !ignored.empty() && std::binary_search(ignored.begin(), ignored.end(), PairKey(a, b));
 }
 
 namespace physics_detail {

@@ -8,7 +8,9 @@
 // parents-first array (a bone composes its pose from its parent bone's record), and per collider
 // the fields and scale its volume was last worked out from, so that an unchanged collider costs a
 // comparison instead of a new volume. In the walking stage every body moves every step; what is
-// left per body is composing its pose and handing the library its matrix.
+// left per body is composing its pose and handing the library its matrix, whose rotation part is
+// kept while the rotation stays. Most of the time goes in waiting for memory scattered over the
+// heap, which the loops ask for some items ahead.
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
 #include "platform/physics/rigidbody.h"
@@ -75,10 +77,34 @@ btTransform PhysicsWorld::Impl::StandaloneTransform(const ColliderState& c, cons
   return ToBt(p) * ShapeOffset(c.dims);
 }
 
+void PhysicsWorld::Impl::CheckAndSyncPoses(bool bounds) {
+  CheckFieldChanges();
+  Flush();
+  SyncPoses(bounds);
+  if (structureDirty) Flush();
+}
+
 void PhysicsWorld::Impl::SyncPoses(bool bounds) {
   if (syncOrderDirty) BuildSyncOrder();
   ++syncStamp;
-  for (SyncRecord& r : syncRecords) {
+  // Each record points at a body, an object, a collider and a library body scattered over the
+  // heap: their memory is asked for a few records ahead (the records first, then what their
+  // pointers lead to) so that it arrives while the records before are worked on.
+  constexpr size_t kAhead = 4;
+  const size_t n = syncRecords.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n) {
+      const SyncRecord& a = syncRecords[i + kAhead];
+      __builtin_prefetch(a.body);
+      __builtin_prefetch(&a.object->transform());
+      __builtin_prefetch(a.lone);
+    }
+    if (i + kAhead / 2 < n) {
+      const SyncRecord& a = syncRecords[i + kAhead / 2];
+      __builtin_prefetch(&a.body->rb->getWorldTransform());
+      if (a.lone) __builtin_prefetch(a.lone->owner);
+    }
+    SyncRecord& r = syncRecords[i];
     if (!r.body->inWorld) continue;
     if (r.lone) SyncLone(r, bounds);
     else SyncBody(*r.body, PoseOf(r), bounds);
@@ -87,10 +113,19 @@ void PhysicsWorld::Impl::SyncPoses(bool bounds) {
 }
 
 void PhysicsWorld::Impl::BuildSyncOrder() {
-  for (BodyState* b : bodies) b->depth = Depth(b->owner->gameObject());
-  scratchBodies = bodies;
-  std::stable_sort(scratchBodies.begin(), scratchBodies.end(),
-                   [](const BodyState* x, const BodyState* y) { return x->depth < y->depth; });
+  // Parents before children, bodies of one depth in their listed order. The order is rebuilt
+  // whenever a projectile is shown or hidden, so it must not allocate: a counting sort by depth
+  // into reused buffers (a stable sort would take a temporary buffer from the heap each time).
+  int maxDepth = 0;
+  for (BodyState* b : bodies) {
+    b->depth = Depth(b->owner->gameObject());
+    maxDepth = std::max(maxDepth, b->depth);
+  }
+  depthStarts.assign(static_cast<size_t>(maxDepth) + 2, 0);
+  for (const BodyState* b : bodies) ++depthStarts[static_cast<size_t>(b->depth) + 1];
+  for (size_t d = 1; d < depthStarts.size(); ++d) depthStarts[d] += depthStarts[d - 1];
+  scratchBodies.resize(bodies.size());
+  for (BodyState* b : bodies) scratchBodies[depthStarts[static_cast<size_t>(b->depth)]++] = b;
   syncRecords.resize(scratchBodies.size());
   for (size_t i = 0; i < scratchBodies.size(); ++i) {
     BodyState& b = *scratchBodies[i];
@@ -111,14 +146,35 @@ void PhysicsWorld::Impl::BuildSyncOrder() {
   syncOrderDirty = false;
 }
 
-const Pose& PhysicsWorld::Impl::PoseOf(SyncRecord& r) {
+// Inline, as Place and SyncLone below: the sync calls them for every body every step, and the
+// calls cost as much as a good part of what they do.
+[[gnu::always_inline]] inline const Pose& PhysicsWorld::Impl::PoseOf(SyncRecord& r) {
   // The parent body's pose from this same sync, if it is still the parent (objects may be
   // re-parented at any time).
   const SyncRecord* parent = r.hasParentRecord ? &syncRecords[r.parentRecord] : nullptr;
-  if (parent && parent->stamp == syncStamp && r.object->parent() == r.parent)
+  const GameObject* now = r.object->parent();
+  if (parent && parent->stamp == syncStamp && now == r.parent) {
     ChildPose(parent->seen, r.object->transform(), r.seen);
-  else
+  } else if (!now) {
+    // A root (a projectile): its local pose is its world pose, as WorldPose gives it.
+    const Transform& t = r.object->transform();
+    r.seen.position = t.localPosition();
+    r.seen.rotation = glm::normalize(t.localRotation());
+    r.seen.scale = t.localScale();
+  } else if (!now->parent()) {
+    // Under a root (an enemy's hips): WorldPose's two levels, without its walk.
+    const Transform& root = now->transform();
+    const Transform& t = r.object->transform();
+    Pose& p = r.seen;
+    p.position = root.localPosition();
+    p.rotation = root.localRotation();
+    p.scale = root.localScale();
+    p.position += p.rotation * (p.scale * t.localPosition());
+    p.rotation = glm::normalize(p.rotation * t.localRotation());
+    p.scale *= t.localScale();
+  } else {
     r.seen = WorldPose(*r.object);
+  }
   r.stamp = syncStamp;
   return r.seen;
 }
@@ -131,7 +187,7 @@ void PhysicsWorld::Impl::UpdateBounds(BodyState& b, bool always) {
 
 // A body whose one collider sits on its own object: while the collider's volume stays as it was,
 // so does its shape offset, and only the pose is left to bring over.
-void PhysicsWorld::Impl::SyncLone(SyncRecord& r, bool bounds) {
+[[gnu::always_inline]] inline void PhysicsWorld::Impl::SyncLone(SyncRecord& r, bool bounds) {
   BodyState& b = *r.body;
   const Pose& p = PoseOf(r);
   if (DimsStale(*r.lone, p.scale)) {
@@ -177,12 +233,19 @@ void PhysicsWorld::Impl::SyncBody(BodyState& b, const Pose& p, bool bounds) {
   Place(b, p, offsetChanged, shapeChanged, bounds);
 }
 
-void PhysicsWorld::Impl::Place(BodyState& b, const Pose& p, bool offsetChanged, bool shapeChanged, bool bounds) {
+[[gnu::always_inline]] inline void PhysicsWorld::Impl::Place(BodyState& b, const Pose& p, bool offsetChanged,
+                                                            bool shapeChanged, bool bounds) {
   bool place = false;
   if (b.kinematic) place = offsetChanged || Changed(p, b.pose);
   else place = offsetChanged || Teleported(p, b.pose);
   if (place) {
-    const btTransform t = Compose(ToBt(p), b.offset, b.offsetUnturned);
+    // The rotation matrix is kept with the rotation it was made from: most parts of a walking
+    // body only move, and their matrix is the same as last step's.
+    if (!SameBits(p.rotation, b.basisOf)) {
+      b.basis.setRotation(ToBt(p.rotation));
+      b.basisOf = p.rotation;
+    }
+    const btTransform t = Compose(btTransform(b.basis, ToBt(p.position)), b.offset, b.offsetUnturned);
     b.rb->setWorldTransform(t);
     if (!b.kinematic) {
       // A teleport: no swept path or velocity from the old place.
@@ -250,11 +313,8 @@ void PhysicsWorld::Impl::PrepareQuery() {
   const long long frame = Time::frameCount();
   if (syncedFrame == frame) return;
   // Field, layer and transform changes count from the first query of each frame.
-  CheckFieldChanges();
-  Flush();
-  SyncPoses(true);
+  CheckAndSyncPoses(true);
   syncedFrame = frame;
-  if (structureDirty) Flush();
 }
 
 }  // namespace horde

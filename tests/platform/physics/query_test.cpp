@@ -157,5 +157,32 @@ TEST_F(Queries, LayerChangesTakeEffect) {
   EXPECT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 13, Bit(2), hit));
 }
 
+// A kinematic body takes its object's rotation whenever that changes and keeps it while the
+// object only moves: a plank lying along x is hit beside its centre, an upright one above it.
+TEST_F(Queries, KinematicBodyFollowsItsObjectsTurnsAndMoves) {
+  GameObject* plank = nullptr;
+  world.Start([&](Scene& s) {
+    plank = Box(s, "Plank", {0, 0, 5}, {4, 0.2f, 0.2f}, 17);
+    AddBody(plank, true);
+  });
+  world.Frames(1);
+  struct Case {
+    float angle;  // about z, degrees
+    float x;
+    bool flat;
+  };
+  const Case cases[] = {{0, 0, true},   {90, 0, false}, {90, 1, false}, {0, 1, true},
+                        {0, -1, true},  {90, -1, false}, {-90, -1, false}, {0, 0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "angle " << c.angle << " x " << c.x);
+    plank->transform().SetLocalPosition({c.x, 0, 5});
+    plank->transform().SetLocalEulerAngles({0, 0, c.angle});
+    world.Frames(1);
+    RaycastHit hit;
+    EXPECT_EQ(Physics::Raycast({c.x + 1.5f, 0, 0}, {0, 0, 1}, 10, Bit(17), hit), c.flat);
+    EXPECT_EQ(Physics::Raycast({c.x, 1.5f, 0}, {0, 0, 1}, 10, Bit(17), hit), !c.flat);
+  }
+}
+
 }  // namespace
 }  // namespace horde::test
