@@ -15,6 +15,10 @@
 #include "platform/core/time.h"
 #include "platform/input/input.h"
 #include "platform/physics/collider.h"
+#include "economy/currency_manager.h"
+#include "economy/evolve_gun.h"
+#include "economy/part_upgrade.h"
+#include "economy/weapon_upgrade_ui.h"
 #include "platform/ui/rect_transform.h"
 #include "player/character_control.h"
 #include "screens/end_level_manager.h"
@@ -91,6 +95,9 @@ void Autoplay::SceneLoaded(Scene&) {
   kills_ = 0;
   claimPressed_ = false;
   claimTapped_ = false;
+  shop_ = ShopStep::Idle;
+  tapDown_ = false;
+  holdButton_ = {};
 }
 
 void Autoplay::Lift() {
@@ -194,6 +201,7 @@ void Autoplay::SampleInput() {
   ++sceneFrames_;
   LevelControl* level = LevelControl::Instance;
   if (!started_) {
+    if (sceneFrames_ >= kTapFrame && Shop()) return;
     if (sceneFrames_ >= kTapFrame) {
       // The first press anywhere starts the level.
       input_.Press(20, 20);
@@ -259,6 +267,113 @@ void Autoplay::PressClaimOrReset(LevelControl& level) {
     if (!level.IsLoadingScene) Log::Info("Autoplay: no end screen answered; resetting the scene");
     level.ResetScene();
   }
+}
+
+void Autoplay::TapAt(GameObject& element) {
+  const Vec2 at = element.GetComponent<RectTransform>()->screenPosition();
+  input_.Press(at.x, at.y);
+  tapDown_ = true;
+}
+
+namespace {
+// The hold button of the first row (or of the evolution) the balance can pay in full.
+GameObject* AffordableHoldButton(const WeaponUpgradeUI& screen, float money) {
+  for (size_t i = 0; i < 4; ++i) {
+    const PartUpgrade* row = screen.Row(i);
+    if (!row || row->CheckIfFullyUpgraded() || !row->gameObject().activeInHierarchy()) continue;
+    if (row->PriceLeft > 0 && row->PriceLeft <= money)
+      if (GameObject* button = row->gameObject().Find("Button"); button && button->activeInHierarchy()) return button;
+  }
+  const EvolveGun* evolve = screen.GetEvolveGun();
+  if (evolve && evolve->gameObject().activeInHierarchy() && evolve->PriceLeft > 0 && evolve->PriceLeft <= money)
+    if (GameObject* hold = evolve->gameObject().Find("Hold"); hold && hold->activeInHierarchy()) return hold;
+  return nullptr;
+}
+}  // namespace
+
+// Before the level starts, a player with money opens the upgrade screen (the tap on its button
+// also starts the level, whose run waits while the screen pauses the game), holds the button of
+// each part it can pay until the part is bought, and closes the screen again. Every step is a
+// real press, hold or release of the pointer.
+bool Autoplay::Shop() {
+  if (tapDown_) {
+    input_.Release();
+    tapDown_ = false;
+    return true;
+  }
+  WeaponUpgradeUI* screen = WeaponUpgradeUI::Instance;
+  const CurrencyManager* money = CurrencyManager::Instance;
+  GameObject* upgradeButton = screen ? screen->UpgradeButton.Get() : nullptr;
+  const double now = Time::unscaledTime();
+  auto step = [&](ShopStep next) {
+    shop_ = next;
+    shopStepSince_ = now;
+  };
+  switch (shop_) {
+    case ShopStep::Idle:
+      if (!money || !upgradeButton || !upgradeButton->activeInHierarchy() || !upgradeButton->GetComponent<RectTransform>() ||
+          money->GetCurrentMoney() < 1) {
+        step(ShopStep::Done);
+        return false;
+      }
+      TapAt(*upgradeButton);
+      step(ShopStep::Opening);
+      return true;
+    case ShopStep::Opening:
+      // The gun is raised and the rows are laid out over its parts in real time.
+      if (screen->IsUpgradingOn && now - shopStepSince_ >= 1.5) step(ShopStep::Choosing);
+      else if (now - shopStepSince_ > 5.0) step(ShopStep::Done);  // the screen did not open
+      return true;
+    case ShopStep::Choosing: {
+      if (!screen->IsUpgradingOn) {  // it closes by itself once the gun is fully upgraded
+        step(ShopStep::Done);
+        return false;
+      }
+      if (now - shopStepSince_ < 0.5) return true;  // let a rebuilt screen settle
+      GameObject* hold = AffordableHoldButton(*screen, money->GetCurrentMoney());
+      if (!hold) {
+        if (now - shopStepSince_ < 3.0) return true;  // a bought part rebuilds its row in real time
+        TapAt(*upgradeButton);
+        step(ShopStep::Closing);
+        return true;
+      }
+      holdButton_ = Handle<GameObject>(hold);
+      const Vec2 at = hold->GetComponent<RectTransform>()->screenPosition();
+      input_.Press(at.x, at.y);
+      step(ShopStep::Holding);
+      return true;
+    }
+    case ShopStep::Holding: {
+      // Held until the price is paid (the row or panel rebuilds or hides) or for 15 s at most.
+      GameObject* hold = holdButton_.Get();
+      const bool paid =
+          !hold || !hold->activeInHierarchy() || AffordableHoldButton(*screen, money->GetCurrentMoney()) != hold;
+      if (paid || now - shopStepSince_ > 15.0) {
+        input_.Release();
+        if (paid) {
+          ++purchases_;
+          Log::Info("Autoplay: bought an upgrade (" + std::to_string(purchases_) + " so far), money left " +
+                    std::to_string(money->GetCurrentMoneyInInt()));
+          step(ShopStep::Choosing);
+        } else {
+          Log::Warn("Autoplay: held an upgrade button for 15 s without buying it; closing the screen");
+          TapAt(*upgradeButton);
+          step(ShopStep::Closing);
+        }
+      }
+      return true;
+    }
+    case ShopStep::Closing:
+      if (!screen->IsUpgradingOn && Time::timeScale() > 0) {
+        step(ShopStep::Done);
+        return false;
+      }
+      if (now - shopStepSince_ > 5.0) step(ShopStep::Done);
+      return true;
+    case ShopStep::Done:
+      return false;
+  }
+  return false;
 }
 
 void Autoplay::PrintSummary() const {

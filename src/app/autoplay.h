@@ -3,7 +3,7 @@
 // scripted pointer). It taps to start, holds the finger down and drags the view towards the target
 // of the stage closest to the crosshair (an enemy, an offered item or road), so the game's own
 // aiming, firing and selection do the rest, and taps the end screen's claim button when a level
-// ends.
+// ends; before a level it spends its coins on the upgrade screen.
 #include <chrono>
 #include <string>
 #include <vector>
@@ -50,6 +50,9 @@ class Autoplay : public FrameSystem {
   void EndLevel(const char* outcome);
   GameObject* ShownClaimButton() const;
   void PressClaimOrReset(LevelControl& level);
+  // Spends the money on the upgrade screen before a level starts; true while it is busy.
+  bool Shop();
+  void TapAt(GameObject& element);
 
   ScriptedInput& input_;
   int levelsWanted_ = 0;
@@ -68,6 +71,14 @@ class Autoplay : public FrameSystem {
   int kills_ = 0;
   bool claimPressed_ = false;  // the finger is down on the end screen's claim button
   bool claimTapped_ = false;
+
+  // The shopping trip on the upgrade screen, once per scene load before the level runs.
+  enum class ShopStep { Idle, Opening, Choosing, Holding, Closing, Done };
+  ShopStep shop_ = ShopStep::Idle;
+  double shopStepSince_ = 0;  // unscaled time the step began
+  bool tapDown_ = false;      // a tap's press went down last frame; it is released this frame
+  Handle<GameObject> holdButton_;
+  int purchases_ = 0;         // over the whole run
 };
 
 }  // namespace horde::app

@@ -27,9 +27,11 @@ check help 0 "usage: horde" --help
 check version 0 "horde " --version
 
 # The whole game, headless: the bot plays the first two levels of a fresh save through the real
-# input path (shooting the zombies, taking roads and items, tapping the end screen) and wins both.
+# input path (shooting the zombies, taking roads and items, tapping the end screen, holding the
+# upgrade screen's buttons with the coins of level 1) and wins both.
 save="$(mktemp -d)/progress.db"
 check autoplay-wins-two-levels 0 "2 level(s) played, 2 won" --headless --autoplay --levels 2 --save "$save"
 check autoplay-claims-the-reward 0 "Autoplay: taps Win Panel/Claim" --headless --autoplay --levels 2 --save "$save.second"
+check autoplay-buys-an-upgrade 0 "Autoplay: bought an upgrade (1 so far)" --headless --autoplay --levels 2 --save "$save.third"
 rm -rf "$(dirname "$save")"
 exit $fail
