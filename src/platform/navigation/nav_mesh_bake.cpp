@@ -139,8 +139,10 @@ dtNavMesh* BakeNavMesh(const NavGeometry& g, const NavSettings& s, std::string& 
     return nullptr;
   }
   hf.reset();
-  if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf) || !rcBuildDistanceField(&ctx, *chf) ||
-      !rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) {
+  // Monotone partitioning: no distance field and no watershed, which were most of a level's bake.
+  // Its regions are long strips; paths are string-pulled across them, so routes come out the same.
+  if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf) ||
+      !rcBuildRegionsMonotone(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) {
     error = "could not partition the walkable area";
     return nullptr;
   }
