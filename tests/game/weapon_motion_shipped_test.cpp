@@ -61,7 +61,7 @@ TEST_F(ShippedMotion, BothRigsCarrySwayAndRecoilOnTopOfTheirAnimation) {
   ASSERT_NE(RecoilOf(MotionType::Camera), nullptr);
   EXPECT_EQ(RecoilOf(MotionType::Camera)->gameObject().name, "Head");
 
-  // The player's own guns; a power-up gun from a reward item brings no motion data.
+  // The player's own guns (the power-up guns carry theirs in their templates).
   const auto* inventory = dynamic_cast<const Inventory*>(character().GetInventory());
   ASSERT_NE(inventory, nullptr);
   ASSERT_EQ(inventory->weapons.size(), 4u);

@@ -23,6 +23,7 @@
 #include "player/inventory_manager.h"
 #include "shipped_scene_loader.h"
 #include "test_world.h"
+#include "weapon_kit/motion_feel.h"
 #include "weapon_kit/character.h"
 #include "weapon_kit/grip.h"
 #include "weapon_kit/inventory.h"
@@ -234,6 +235,11 @@ TEST_F(ShippedGuns, ThePowerUpGunTemplatesCarryTheirPlannedValues) {
     ASSERT_NE(w, nullptr);
     ExpectPlanned(*w, plan);
     EXPECT_EQ(t->prototype->GetComponent<WeaponAttachmentManager>()->GetMuzzleList().size(), 4u);
+    // Its own recoil for the procedural motion, as the player's guns have.
+    const auto* motion = t->prototype->GetComponent<ItemAnimationDataBehaviour>();
+    ASSERT_NE(motion, nullptr);
+    EXPECT_NE(motion->GetRecoilData(MotionType::Item), nullptr);
+    EXPECT_NE(motion->GetRecoilData(MotionType::Camera), nullptr);
   }
 }
 
