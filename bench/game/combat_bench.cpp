@@ -89,7 +89,7 @@ struct Rig {
     torso->SetLayer(17);
     torso->transform().SetLocalPosition({0, 1, 0});
     torso->AddComponent<BoxCollider>()->size = {0.5f, 0.7f, 0.3f};
-    torso->AddComponent<Rigidbody>()->isKinematic = true;
+    torso->AddComponent<Rigidbody>()->SetKinematic(true);
     torso->AddComponent<HitDetector>();
     enemies.push_back(enemy);
   }
@@ -109,8 +109,8 @@ void BM_ProjectileHitOnABodyPart(benchmark::State& state) {
     shot->SetLayer(BulletControl::kProjectileLayer);
     shot->AddComponent<SphereCollider>()->radius = 0.03f;
     auto* body = shot->AddComponent<Rigidbody>();
-    body->useGravity = false;
-    body->continuous = true;
+    body->SetUseGravity(false);
+    body->SetContinuous(true);
     shot->AddComponent<BulletControl>();
     shot->SetActive(false);
   });
@@ -147,8 +147,8 @@ void BM_BlastOverTenBodyParts(benchmark::State& state) {
     aura->SetLayer(ExplosionControl::kExplosionLayer);
     aura->AddComponent<SphereCollider>()->radius = 3;
     auto* body = aura->AddComponent<Rigidbody>();
-    body->isKinematic = true;
-    body->useGravity = false;
+    body->SetKinematic(true);
+    body->SetUseGravity(false);
     blast = g->AddComponent<ExplosionControl>();
     const TypeInfo& type = ExplosionControl::StaticType();
     *static_cast<Handle<GameObject>*>(type.FindField("ImpactAura")->PtrIn(static_cast<void*>(blast))) =

@@ -113,7 +113,7 @@ struct EngineStage {
       bounds->transform().SetPosition({0, 4, 12});
       auto* b = bounds->AddComponent<BoxCollider>();
       b->size = {20, 10, 30};
-      b->isTrigger = true;
+      b->SetTrigger(true);
       for (int e = 0; e < enemies; ++e) {
         GameObject* root = s.CreateObject("Zombie" + std::to_string(e));
         root->transform().SetPosition(EnemyStart(e) + (dynamic ? Vec3(0, 0.3f + 0.1f * static_cast<float>(e % 3), 0) : Vec3(0)));
@@ -126,8 +126,8 @@ struct EngineStage {
           g->transform().SetLocalPosition(p.local);
           AddCollider(g, p);
           auto* rb = g->AddComponent<Rigidbody>();
-          rb->mass = 3;
-          rb->isKinematic = !dynamic;
+          rb->SetMass(3);
+          rb->SetKinematic(!dynamic);
           if (p.parent >= 0) {
             auto* j = g->AddComponent<CharacterJoint>();
             j->connectedBody = own[static_cast<size_t>(p.parent)]->GetComponent<Rigidbody>();
@@ -142,9 +142,9 @@ struct EngineStage {
           g->SetLayer(15);
           g->AddComponent<SphereCollider>()->radius = kShotRadius;
           auto* rb = g->AddComponent<Rigidbody>();
-          rb->mass = 0.02f;
-          rb->useGravity = false;
-          rb->continuous = true;
+          rb->SetMass(0.02f);
+          rb->SetUseGravity(false);
+          rb->SetContinuous(true);
           shots.push_back(g);
           shotDirs.push_back(ShotDirection(rng));
           Launch(i, 20.0f * rng.Next());

@@ -68,7 +68,7 @@ void EnemyBehavior::SetUp() {
   StageParent = Handle<SingleStageManager>(GetComponentInParent<SingleStageManager>(true));
   Anim = Handle<Animator>(GetComponentInChildren<Animator>(true));
   for (Rigidbody* body : RagdollBodies(gameObject())) {
-    body->isKinematic = true;
+    body->SetKinematic(true);
     if (auto* part = body->GetComponent<HitDetector>()) {
       part->SetEnemyBehavior(this);
     } else {
@@ -126,7 +126,7 @@ void EnemyBehavior::Die() {
 
 void EnemyBehavior::TurnOnRagdoll() {
   if (Animator* anim = Anim.Get()) anim->SetEnabled(false);
-  for (Rigidbody* body : RagdollBodies(gameObject())) body->isKinematic = false;
+  for (Rigidbody* body : RagdollBodies(gameObject())) body->SetKinematic(false);
 }
 
 void EnemyBehavior::TurnOffObject() {

@@ -54,7 +54,7 @@ TEST_F(ProjectileTest, TheTemplatesAreProjectilesOnTheirLayer) {
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->layer(), BulletControl::kProjectileLayer);
     ASSERT_NE(t->GetComponent<Rigidbody>(), nullptr);
-    EXPECT_TRUE(t->GetComponent<Rigidbody>()->continuous);
+    EXPECT_TRUE(t->GetComponent<Rigidbody>()->continuous());
     EXPECT_NE(t->GetComponent<BulletControl>(), nullptr);
     EXPECT_NE(t->GetComponentInChildren<TrailRenderer>(true), nullptr);
   }
@@ -126,13 +126,13 @@ TEST_F(ProjectileTest, HidesWhenItLeavesTheFlightVolumeOnly) {
     zone->transform().SetPosition({0, 1, 0});
     auto* zoneBox = zone->AddComponent<BoxCollider>();
     zoneBox->size = {4, 4, 4};
-    zoneBox->isTrigger = true;
+    zoneBox->SetTrigger(true);
     volume = s.CreateObject("Flight Volume");
     volume->SetLayer(BulletControl::kFlightVolumeLayer);
     volume->transform().SetPosition({0, 1, 0});
     auto* box = volume->AddComponent<BoxCollider>();
     box->size = {40, 40, 40};
-    box->isTrigger = true;
+    box->SetTrigger(true);
   });
   GameObject* shot = Pooled(projectile);
   Launch(shot, 10);
@@ -207,8 +207,8 @@ TEST_F(ProjectileTest, TheKitProjectileIgnoresThePlayerAndSplashesBloodWhereItLa
       shot->SetLayer(BulletControl::kProjectileLayer);
       shot->AddComponent<SphereCollider>()->radius = 0.03f;
       auto* body = shot->AddComponent<Rigidbody>();
-      body->useGravity = false;
-      body->continuous = true;
+      body->SetUseGravity(false);
+      body->SetContinuous(true);
       shot->AddComponent<Projectile>();
       shot->SetActive(false);
     });

@@ -45,7 +45,7 @@ class ProbeEnemy : public EnemyBehavior {
     std::vector<Rigidbody*> bodies;
     gameObject().GetComponentsInChildren(bodies, true);
     for (Rigidbody* body : bodies) {
-      body->isKinematic = true;
+      body->SetKinematic(true);
       if (auto* part = body->GetComponent<HitDetector>()) part->SetEnemyBehavior(this);
     }
   }
@@ -109,7 +109,7 @@ inline HitDetector* AddPart(Scene& s, GameObject* root, const std::string& name,
   g->SetLayer(17);
   g->transform().SetLocalPosition(localPosition);
   g->AddComponent<BoxCollider>()->size = size;
-  g->AddComponent<Rigidbody>()->isKinematic = true;
+  g->AddComponent<Rigidbody>()->SetKinematic(true);
   g->AddComponent<CharacterJoint>();
   auto* detector = g->AddComponent<HitDetector>();
   SetField(*detector, "Part", part);

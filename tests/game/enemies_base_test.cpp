@@ -27,7 +27,7 @@ TEST_F(EnemyBaseTest, TheStageGathersHidesAndThenWiresItsEnemies) {
     const auto bodies = Bodies(i);
     EXPECT_EQ(bodies.size(), 6u);
     for (Rigidbody* body : bodies) {
-      EXPECT_TRUE(body->isKinematic) << body->gameObject().name;
+      EXPECT_TRUE(body->isKinematic()) << body->gameObject().name;
       ASSERT_NE(body->GetComponent<HitDetector>(), nullptr) << body->gameObject().name;
       EXPECT_EQ(body->GetComponent<HitDetector>()->GetEnemy(), &enemy(i));
     }
@@ -130,10 +130,10 @@ TEST_F(EnemyBaseTest, DeathStopsTheEnemyThenHandsTheBodyToPhysicsThenHidesIt) {
   const Vec3 at = position();
   world.FramesUntil([&] { return Time::time() >= diedAt + 0.18; });
   EXPECT_TRUE(anim().enabled());
-  for (Rigidbody* b : Bodies()) EXPECT_TRUE(b->isKinematic);
+  for (Rigidbody* b : Bodies()) EXPECT_TRUE(b->isKinematic());
   world.FramesUntil([&] { return Time::time() >= diedAt + 0.22; });
   EXPECT_FALSE(anim().enabled());
-  for (Rigidbody* b : Bodies()) EXPECT_FALSE(b->isKinematic) << b->gameObject().name;
+  for (Rigidbody* b : Bodies()) EXPECT_FALSE(b->isKinematic()) << b->gameObject().name;
   EXPECT_EQ(glm::distance(position(), at), 0.0f);  // the stopped agent leaves the root where it fell
 
   // More hits while it lies there change nothing of the timeline.

@@ -107,7 +107,7 @@ struct GunRig {
     projectile->prototype = std::make_unique<GameObject>("Projectile");
     projectile->prototype->SetLayer(15);
     Rigidbody* body = projectile->prototype->AddComponent<Rigidbody>();
-    body->useGravity = false;
+    body->SetUseGravity(false);
     projectile->prototype->AddComponent<BulletControl>();
   }
 

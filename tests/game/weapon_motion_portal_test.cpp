@@ -47,7 +47,7 @@ struct PortalTest : ::testing::Test {
     world.Start([&](Scene& s) {
       GameObject* root = s.CreateObject("Portal");
       portal = root->AddComponent<PortalTeleport>();
-      root->AddComponent<BoxCollider>()->isTrigger = true;
+      root->AddComponent<BoxCollider>()->SetTrigger(true);
       screen = s.CreateObject("Loading Screen", root);
       screen->SetActive(false);
       group = screen->AddComponent<CanvasGroup>();

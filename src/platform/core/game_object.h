@@ -28,9 +28,15 @@ class GameObject : public Object {
   Scene* scene() const { return scene_; }
 
   int layer() const { return layer_; }
-  void SetLayer(int layer) { layer_ = layer; }
+  void SetLayer(int layer) {
+    if (layer != layer_) ++layerChanges_;
+    layer_ = layer;
+  }
   // Sets the layer of this object and of every object below it.
   void SetLayerRecursively(int layer);
+  // How many times any object's layer has changed: systems that keep layers compare it once per
+  // step instead of reading every object's layer.
+  static unsigned layerChanges() { return layerChanges_; }
 
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const;
@@ -83,6 +89,7 @@ class GameObject : public Object {
   std::vector<std::unique_ptr<GameObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;
   int layer_ = 0;
+  static inline unsigned layerChanges_ = 0;
   bool activeSelf_ = true;
   bool keepAcrossLoads_ = false;
 };

@@ -28,12 +28,18 @@ ColliderDims CapsuleDims(const Vec3& center, float radius, float height, int dir
 }  // namespace
 
 HORDE_DEFINE_COMPONENT(Collider)
-void Collider::Describe(TypeBuilder<Collider>& b) { b.Field("center", &Collider::center).Field("isTrigger", &Collider::isTrigger); }
+void Collider::Describe(TypeBuilder<Collider>& b) { b.Field("center", &Collider::center).Field("isTrigger", &Collider::isTrigger_); }
 
 Collider::Collider() : state_(std::make_unique<physics_detail::ColliderState>(*this)) {}
 Collider::~Collider() = default;
 
 physics_detail::ColliderState& Collider::State() { return *state_; }
+
+void Collider::SetTrigger(bool trigger) {
+  if (trigger == isTrigger_) return;
+  isTrigger_ = trigger;
+  if (physics_detail::ColliderState& s = *state_; s.listed && s.world) s.world->SettingsChanged(s);
+}
 
 Rigidbody* Collider::attachedRigidbody() const {
   const physics_detail::BodyState* b = state_->body;

@@ -39,7 +39,8 @@ class Collider : public Component {
   ~Collider() override;
 
   Vec3 center{0, 0, 0};
-  bool isTrigger = false;
+  bool isTrigger() const { return isTrigger_; }
+  void SetTrigger(bool trigger);
 
   // The body this collider moves with; null when static.
   Rigidbody* attachedRigidbody() const;
@@ -55,6 +56,9 @@ class Collider : public Component {
   physics_detail::ColliderState* StateIfAny() const { return state_.get(); }
 
  private:
+  // Scene data writes it directly before the collider is registered, which reads it; while
+  // registered only the setter changes it, and tells the world.
+  bool isTrigger_ = false;
   std::unique_ptr<physics_detail::ColliderState> state_;
 };
 

@@ -13,12 +13,45 @@ using physics_detail::ToBt;
 
 HORDE_DEFINE_COMPONENT(Rigidbody)
 void Rigidbody::Describe(TypeBuilder<Rigidbody>& b) {
-  b.Field("mass", &Rigidbody::mass, {.min = 0})
-      .Field("drag", &Rigidbody::drag, {.min = 0})
-      .Field("angularDrag", &Rigidbody::angularDrag, {.min = 0})
-      .Field("useGravity", &Rigidbody::useGravity)
-      .Field("isKinematic", &Rigidbody::isKinematic)
-      .Field("continuous", &Rigidbody::continuous);
+  b.Field("mass", &Rigidbody::mass_, {.min = 0})
+      .Field("drag", &Rigidbody::drag_, {.min = 0})
+      .Field("angularDrag", &Rigidbody::angularDrag_, {.min = 0})
+      .Field("useGravity", &Rigidbody::useGravity_)
+      .Field("isKinematic", &Rigidbody::isKinematic_)
+      .Field("continuous", &Rigidbody::continuous_);
+}
+
+namespace {
+// Bit for bit, as the world compares them: setting a NaN mass again is no change.
+template <class T>
+bool Assign(T& field, T value) {
+  if (physics_detail::SameBits(field, value)) return false;
+  field = value;
+  return true;
+}
+}  // namespace
+
+void Rigidbody::SettingsChanged() {
+  if (BodyState& s = *state_; s.listed && s.world) s.world->SettingsChanged(s);
+}
+
+void Rigidbody::SetMass(float mass) {
+  if (Assign(mass_, mass)) SettingsChanged();
+}
+void Rigidbody::SetDrag(float drag) {
+  if (Assign(drag_, drag)) SettingsChanged();
+}
+void Rigidbody::SetAngularDrag(float angularDrag) {
+  if (Assign(angularDrag_, angularDrag)) SettingsChanged();
+}
+void Rigidbody::SetUseGravity(bool useGravity) {
+  if (Assign(useGravity_, useGravity)) SettingsChanged();
+}
+void Rigidbody::SetKinematic(bool kinematic) {
+  if (Assign(isKinematic_, kinematic)) SettingsChanged();
+}
+void Rigidbody::SetContinuous(bool continuous) {
+  if (Assign(continuous_, continuous)) SettingsChanged();
 }
 
 Rigidbody::Rigidbody() : state_(std::make_unique<BodyState>(*this)) {}
@@ -61,8 +94,8 @@ void Rigidbody::SetAngularVelocity(const Vec3& w) {
 
 void Rigidbody::AddForce(const Vec3& force, ForceMode mode) {
   BodyState& s = *state_;
-  if (isKinematic) return;
-  const float m = std::max(mass, 1e-6f);
+  if (isKinematic_) return;
+  const float m = std::max(mass_, 1e-6f);
   if (Simulated(s)) {
     switch (mode) {
       case ForceMode::Force: s.rb->applyCentralForce(ToBt(force)); break;

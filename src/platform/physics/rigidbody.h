@@ -4,8 +4,8 @@
 // one follows its transform each step and pushes dynamic bodies out of its way. `continuous`
 // marks fast bodies (projectiles): the engine moves them itself and sweeps their shape from the
 // previous to the new position each step, so they never pass through thin targets and their first
-// contact is reported on the target's surface. Fields may be changed at any time; the change takes
-// effect at the next step or query.
+// contact is reported on the target's surface. The settings may be changed at any time through
+// their setters; the change takes effect at the next step or query.
 #include <memory>
 
 #include "platform/core/component.h"
@@ -25,12 +25,18 @@ class Rigidbody : public Component {
   Rigidbody();
   ~Rigidbody() override;
 
-  float mass = 1.0f;
-  float drag = 0.0f;
-  float angularDrag = 0.05f;
-  bool useGravity = true;
-  bool isKinematic = false;
-  bool continuous = false;
+  float mass() const { return mass_; }
+  void SetMass(float mass);
+  float drag() const { return drag_; }
+  void SetDrag(float drag);
+  float angularDrag() const { return angularDrag_; }
+  void SetAngularDrag(float angularDrag);
+  bool useGravity() const { return useGravity_; }
+  void SetUseGravity(bool useGravity);
+  bool isKinematic() const { return isKinematic_; }
+  void SetKinematic(bool kinematic);
+  bool continuous() const { return continuous_; }
+  void SetContinuous(bool continuous);
 
   Vec3 velocity() const;
   void SetVelocity(const Vec3& v);
@@ -51,6 +57,17 @@ class Rigidbody : public Component {
   physics_detail::BodyState* StateIfAny() const { return state_.get(); }
 
  private:
+  // Tells the world this body's settings may differ from what it applied.
+  void SettingsChanged();
+
+  // Scene data writes these directly (by their registered names) before the body is registered,
+  // which reads them all; while registered only the setters change them.
+  float mass_ = 1.0f;
+  float drag_ = 0.0f;
+  float angularDrag_ = 0.05f;
+  bool useGravity_ = true;
+  bool isKinematic_ = false;
+  bool continuous_ = false;
   std::unique_ptr<physics_detail::BodyState> state_;
 };
 

@@ -140,6 +140,7 @@ struct ColliderState {
   uint32_t id = 0;                        // registration order in idWorld: fixes the order of events
   bool listed = false;
   bool dirty = false;  // placement resolved again at the next flush
+  bool changed = false;  // in the world's changedColliders: isTrigger set since the last check
   size_t listIndex = 0;
 
   btConvexInternalShape* shape = nullptr;
@@ -190,6 +191,7 @@ struct BodyState {
   bool single = false;
   bool inWorld = false;
   bool rebuild = false;
+  bool changed = false;  // in the world's changedBodies: a setting set since the last check
 
   // Applied field values.
   float mass = 0, drag = 0, angularDrag = 0;
@@ -386,6 +388,10 @@ struct PhysicsWorld::Impl {
   unsigned matrixVersion = ~0u;
   Vec3 gravity{0, 0, 0};
   long long syncedFrame = -1;
+  // Registered bodies and colliders whose settings were set since the last field check, each once.
+  std::vector<physics_detail::BodyState*> changedBodies;
+  std::vector<physics_detail::ColliderState*> changedColliders;
+  unsigned layerChanges = 0;  // GameObject::layerChanges() at the last field check
 
   std::vector<uint64_t> ignored;  // sorted pair keys
   std::vector<physics_detail::Touch> touches;
@@ -418,7 +424,15 @@ struct PhysicsWorld::Impl {
   // ---- bookkeeping (world_structure.cpp) ----
   uint32_t IdOf(physics_detail::ColliderState& c);
   void Flush();
+  // Marks what settings changed since the last step for a rebuild or a new placement: the bodies
+  // and colliders whose setters were called, and every one when some object's layer changed.
   void CheckFieldChanges();
+  void CheckAllFields();
+  void CheckFields(physics_detail::BodyState& b);
+  void CheckFields(physics_detail::ColliderState& c);
+  // Called by the setters of registered bodies and colliders.
+  void SettingsChanged(physics_detail::BodyState& b);
+  void SettingsChanged(physics_detail::ColliderState& c);
   void Resolve(physics_detail::ColliderState& c);
   void Unplace(physics_detail::ColliderState& c);
   void RebuildBody(physics_detail::BodyState& b);

@@ -22,6 +22,16 @@ void Erase(std::vector<T*>& v, T* item) {
   if (it != v.end()) v.erase(it);
 }
 
+// Takes a body or collider off its world's list of changed settings.
+template <class T>
+void Unchange(std::vector<T*>& v, T& item) {
+  if (!item.changed) return;
+  item.changed = false;
+  auto it = std::find(v.begin(), v.end(), &item);
+  *it = v.back();
+  v.pop_back();
+}
+
 template <class T>
 void SwapRemove(std::vector<T*>& v, T& item) {
   const size_t i = item.listIndex;
@@ -113,9 +123,12 @@ void PhysicsWorld::Impl::AddCollider(ColliderState& c) {
   c.listed = true;
   c.listIndex = colliders.size();
   colliders.push_back(&c);
+  // Room for every registered collider to change at once: setters never allocate.
+  if (changedColliders.capacity() < colliders.capacity()) changedColliders.reserve(colliders.capacity());
   c.controller = c.owner->isController();
   c.kind = KindOf(*c.owner);
   c.dirty = true;
+  c.changed = false;  // set still if it outlived its last world; this one reads it whole
   structureDirty = true;
 }
 
@@ -123,6 +136,7 @@ void PhysicsWorld::Impl::RemoveCollider(ColliderState& c) {
   if (!c.listed) return;
   Unplace(c);
   ForgetPairs(c.id);
+  Unchange(changedColliders, c);
   SwapRemove(colliders, c);
   c.listed = false;
   c.dirty = false;
@@ -144,7 +158,9 @@ void PhysicsWorld::Impl::AddBody(BodyState& b) {
   b.listed = true;
   b.listIndex = bodies.size();
   bodies.push_back(&b);
+  if (changedBodies.capacity() < bodies.capacity()) changedBodies.reserve(bodies.capacity());
   b.rebuild = true;
+  b.changed = false;  // set still if it outlived its last world; this one reads it whole
   structureDirty = true;
   writeOrderDirty = true;
   syncOrderDirty = true;
@@ -173,6 +189,7 @@ void PhysicsWorld::Impl::RemoveBody(BodyState& b) {
     f->dirty = true;
   }
   b.followers.clear();
+  Unchange(changedBodies, b);
   SwapRemove(bodies, b);
   b.listed = false;
   b.rebuild = false;
@@ -214,49 +231,87 @@ void PhysicsWorld::Impl::RemoveJoint(JointState& j) {
 
 // ---- flush ----
 
+void PhysicsWorld::Impl::SettingsChanged(BodyState& b) {
+  if (b.changed) return;
+  b.changed = true;
+  changedBodies.push_back(&b);
+}
+
+void PhysicsWorld::Impl::SettingsChanged(ColliderState& c) {
+  if (c.changed) return;
+  c.changed = true;
+  changedColliders.push_back(&c);
+}
+
+// The settings are compared with the applied copies rather than taken as changed: a value set
+// and set back before the step changes nothing, as if it had never been set.
+inline void PhysicsWorld::Impl::CheckFields(BodyState& b) {
+  const Rigidbody& r = *b.owner;
+  // Bit for bit: the applied values are copies, and a NaN mass must not rebuild every step.
+  if (!SameBits(r.mass(), b.mass) || r.isKinematic() != b.kinematic || r.useGravity() != b.gravity ||
+      r.continuous() != b.continuous || !SameBits(r.drag(), b.drag) || !SameBits(r.angularDrag(), b.angularDrag) ||
+      (b.solids.empty() && r.gameObject().layer() != b.layer)) {
+    b.rebuild = true;
+    structureDirty = true;
+  }
+}
+
+inline void PhysicsWorld::Impl::CheckFields(ColliderState& c) {
+  const Collider& col = *c.owner;
+  if ((col.isTrigger() && !c.controller) != c.trigger || col.gameObject().layer() != c.layer) {
+    c.dirty = true;
+    structureDirty = true;
+  }
+}
+
+void PhysicsWorld::Impl::CheckFieldChanges() {
+  // Layers are set on objects, which do not know their bodies and colliders: when any layer has
+  // changed, everything is compared.
+  const unsigned layers = GameObject::layerChanges();
+  if (layers != layerChanges) {
+    layerChanges = layers;
+    CheckAllFields();
+  } else {
+    for (BodyState* b : changedBodies) CheckFields(*b);
+    for (ColliderState* c : changedColliders) CheckFields(*c);
+  }
+  for (BodyState* b : changedBodies) b->changed = false;
+  changedBodies.clear();
+  for (ColliderState* c : changedColliders) c->changed = false;
+  changedColliders.clear();
+}
+
 namespace {
-// The field checks read one component (and its object's layer) per body and collider, scattered
-// over the heap and seldom still in the cache when a step begins: each loop asks for that memory
-// some items ahead (the item's state first, then what it points to) so that the misses overlap
+// The full comparison reads one component (and its object's layer) per body and collider,
+// scattered over the heap and seldom still in the cache: each loop asks for that memory some
+// items ahead (the item's state first, then what it points to) so that the misses overlap
 // instead of coming one after another.
 constexpr size_t kAhead = 16;
 
-void PrefetchLayer(const GameObject& g) {
-  // The layer is one of the object's last fields.
-  __builtin_prefetch(reinterpret_cast<const char*>(&g) + sizeof(GameObject) - 1);
+// The layer is one of an object's last fields, and the settings are a body's or collider's.
+template <class T>
+void PrefetchEnd(const T& item) {
+  __builtin_prefetch(reinterpret_cast<const char*>(&item) + sizeof(T) - 1);
 }
 }  // namespace
 
-void PhysicsWorld::Impl::CheckFieldChanges() {
+void PhysicsWorld::Impl::CheckAllFields() {
   const size_t nb = bodies.size();
   for (size_t i = 0; i < nb; ++i) {
     if (i + 2 * kAhead < nb) __builtin_prefetch(&bodies[i + 2 * kAhead]->mass);
     if (i + kAhead < nb) {
-      const Rigidbody* ahead = bodies[i + kAhead]->owner;
-      __builtin_prefetch(&ahead->mass);
-      __builtin_prefetch(&ahead->continuous);
+      const Rigidbody& ahead = *bodies[i + kAhead]->owner;
+      __builtin_prefetch(&ahead);
+      PrefetchEnd(ahead);
     }
-    BodyState* b = bodies[i];
-    const Rigidbody& r = *b->owner;
-    // Bit for bit: the applied values are copies, and a NaN mass must not rebuild every step.
-    if (!SameBits(r.mass, b->mass) || r.isKinematic != b->kinematic || r.useGravity != b->gravity ||
-        r.continuous != b->continuous || !SameBits(r.drag, b->drag) || !SameBits(r.angularDrag, b->angularDrag) ||
-        (b->solids.empty() && r.gameObject().layer() != b->layer)) {
-      b->rebuild = true;
-      structureDirty = true;
-    }
+    CheckFields(*bodies[i]);
   }
   const size_t nc = colliders.size();
   for (size_t i = 0; i < nc; ++i) {
     if (i + 3 * kAhead < nc) __builtin_prefetch(&colliders[i + 3 * kAhead]->layer);
-    if (i + 2 * kAhead < nc) __builtin_prefetch(&colliders[i + 2 * kAhead]->owner->isTrigger);
-    if (i + kAhead < nc) PrefetchLayer(colliders[i + kAhead]->owner->gameObject());
-    ColliderState* c = colliders[i];
-    const Collider& col = *c->owner;
-    if ((col.isTrigger && !c->controller) != c->trigger || col.gameObject().layer() != c->layer) {
-      c->dirty = true;
-      structureDirty = true;
-    }
+    if (i + 2 * kAhead < nc) PrefetchEnd<Collider>(*colliders[i + 2 * kAhead]->owner);
+    if (i + kAhead < nc) PrefetchEnd(colliders[i + kAhead]->owner->gameObject());
+    CheckFields(*colliders[i]);
   }
 }
 
@@ -353,7 +408,7 @@ void PhysicsWorld::Impl::Resolve(ColliderState& c) {
   Collider& col = *c.owner;
   GameObject& g = col.gameObject();
   BodyState* body = FindBody(g);
-  const bool trigger = col.isTrigger && !c.controller;
+  const bool trigger = col.isTrigger() && !c.controller;
   const Placement want = body && !trigger && !c.controller ? Placement::Solid : Placement::Standalone;
   const Pose p = WorldPose(g);
   const ColliderDims dims = col.Dims(p.scale);
@@ -484,12 +539,12 @@ void PhysicsWorld::Impl::RebuildBody(BodyState& b) {
     DetachBody(b);
   }
   const bool wasMoving = !b.kinematic;
-  b.mass = r.mass;
-  b.kinematic = r.isKinematic;
-  b.gravity = r.useGravity;
-  b.continuous = r.continuous;
-  b.drag = r.drag;
-  b.angularDrag = r.angularDrag;
+  b.mass = r.mass();
+  b.kinematic = r.isKinematic();
+  b.gravity = r.useGravity();
+  b.continuous = r.continuous();
+  b.drag = r.drag();
+  b.angularDrag = r.angularDrag();
   b.layer = g.layer();
   if (wasMoving != !b.kinematic) writeOrderDirty = true;
   const Pose p = WorldPose(g);

@@ -51,7 +51,7 @@ TEST_F(Controller, IgnoredCollidersAndTriggersDoNotBlockIt) {
   world.Start([&](Scene& s) {
     y.Build(s);
     gate = Box(s, "Gate", {3, 1, 0}, {0.2f, 2, 2});
-    Box(s, "Zone", {-3, 1, 0}, {0.2f, 2, 2})->GetComponent<BoxCollider>()->isTrigger = true;
+    Box(s, "Zone", {-3, 1, 0}, {0.2f, 2, 2})->GetComponent<BoxCollider>()->SetTrigger(true);
   });
   world.Frames(1);
   Physics::IgnoreCollision(y.cc, gate->GetComponent<Collider>());

@@ -49,7 +49,7 @@ TEST_F(InFlight, TriggersOfEveryShapeSeeAFastShotEnterAndLeave) {
           break;
         }
       }
-      c->isTrigger = true;
+      c->SetTrigger(true);
       if (v == Volume::BoxOnAMovingBody) AddBody(zone, true);
       Record(zone, events);
       Record(Shot(s, "Shot", {0, 0, 0}, {0, 0, 400}), events);

@@ -40,10 +40,10 @@ GameObject* Ball(Scene& s, const std::string& name, const Vec3& position, float 
 
 Rigidbody* AddBody(GameObject* g, bool kinematic, bool gravity, bool continuous, float mass) {
   auto* rb = g->AddComponent<Rigidbody>();
-  rb->isKinematic = kinematic;
-  rb->useGravity = gravity;
-  rb->continuous = continuous;
-  rb->mass = mass;
+  rb->SetKinematic(kinematic);
+  rb->SetUseGravity(gravity);
+  rb->SetContinuous(continuous);
+  rb->SetMass(mass);
   return rb;
 }
 

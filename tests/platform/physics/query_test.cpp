@@ -16,7 +16,7 @@ constexpr int Bit(int layer) { return 1 << layer; }
 struct Lane {
   void Build(Scene& s) {
     GameObject* bounds = Box(s, "Bounds", {0, 0, 2}, {1, 1, 1}, 6);
-    bounds->GetComponent<BoxCollider>()->isTrigger = true;
+    bounds->GetComponent<BoxCollider>()->SetTrigger(true);
     Box(s, "Item", {0, 0, 4}, {1, 1, 1}, 16);
     AddBody(Box(s, "Zombie", {0, 0, 7}, {1, 1, 1}, 17), true);
     Box(s, "Boss", {0, 0, 10}, {1, 1, 1}, 24);

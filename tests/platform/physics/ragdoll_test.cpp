@@ -51,7 +51,7 @@ struct Doll {
   }
   void SetKinematic(bool k) {
     for (GameObject* part : {hips, spine, head})
-      if (auto* rb = part->GetComponent<Rigidbody>()) rb->isKinematic = k;
+      if (auto* rb = part->GetComponent<Rigidbody>()) rb->SetKinematic(k);
   }
 };
 
@@ -141,9 +141,9 @@ TEST_F(Ragdolls, DestroyingAJointLetsThePartsApart) {
   world.scene().Destroy(d.head->GetComponent<CharacterJoint>());
   world.Frames(1);
   // Hold the hips and spine in place; the head, free now, falls away.
-  d.hips->GetComponent<Rigidbody>()->isKinematic = true;
-  d.spine->GetComponent<Rigidbody>()->isKinematic = true;
-  d.head->GetComponent<Rigidbody>()->isKinematic = false;
+  d.hips->GetComponent<Rigidbody>()->SetKinematic(true);
+  d.spine->GetComponent<Rigidbody>()->SetKinematic(true);
+  d.head->GetComponent<Rigidbody>()->SetKinematic(false);
   d.head->SetParent(nullptr);
   d.head->GetComponent<Rigidbody>()->SetVelocity({0, 0, 4});
   const float before = Gap(d.spine, d.head);

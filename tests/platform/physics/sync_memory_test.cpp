@@ -59,7 +59,7 @@ TEST_F(SyncMemory, ColliderFieldsChangedOnAMovingBodyTakeEffect) {
       part->SetLayer(17);
       part->transform().SetPosition({x(k), 0, 5});
       colliders.push_back(cases[k].add(part));
-      part->AddComponent<Rigidbody>()->isKinematic = true;
+      part->AddComponent<Rigidbody>()->SetKinematic(true);
       parts.push_back(part);
     }
   });
@@ -160,7 +160,7 @@ TEST_F(SyncMemory, WavesThroughATriggerEnterAndExitOnceEachInOrder) {
   std::vector<GameObject*> balls;
   world.Start([&](Scene& s) {
     GameObject* zone = Box(s, "Zone", {0, 0, 0}, {100, 4, 4}, 0);
-    zone->GetComponent<BoxCollider>()->isTrigger = true;
+    zone->GetComponent<BoxCollider>()->SetTrigger(true);
     for (int i = 0; i < kBalls; ++i) {
       GameObject* b = Ball(s, "Ball" + std::to_string(i), {static_cast<float>(i) - 24.0f, 10, 0}, 0.2f);
       AddBody(b, true);

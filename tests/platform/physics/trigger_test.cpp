@@ -9,7 +9,7 @@ using Triggers = PhysicsTest;
 
 GameObject* Volume(Scene& s, const std::string& name, const Vec3& position, const Vec3& size, int layer) {
   GameObject* g = Box(s, name, position, size, layer);
-  g->GetComponent<BoxCollider>()->isTrigger = true;
+  g->GetComponent<BoxCollider>()->SetTrigger(true);
   return g;
 }
 
