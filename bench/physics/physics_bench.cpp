@@ -178,6 +178,14 @@ struct EngineStage {
     }
   }
 
+  // Thirty steps before measuring: the pools, pair caches and sleeping states settle.
+  void WarmUp() {
+    for (int i = 0; i < 30; ++i) {
+      Animate();
+      world->FixedStep(*scene, kDt);
+    }
+  }
+
   ~EngineStage() {
     engine.reset();
     Physics::ResetLayerCollisions();
@@ -216,10 +224,7 @@ BENCHMARK(BM_AimRayAfterAnimation)->Unit(benchmark::kMicrosecond);
 
 void BM_WalkingStageStep(benchmark::State& state) {
   EngineStage stage(true);
-  for (int i = 0; i < 30; ++i) {  // warm the pools and pair caches
-    stage.Animate();
-    stage.world->FixedStep(*stage.scene, kDt);
-  }
+  stage.WarmUp();
   HORDE_RESTART_COUNTS();
   long long allocations = 0;
   for (auto _ : state) {
@@ -244,10 +249,7 @@ BENCHMARK(BM_WalkingStageStep)->Unit(benchmark::kMicrosecond);
 // bookkeeping's cost.
 void BM_WalkingStageLibraryShare(benchmark::State& state) {
   EngineStage stage(true);
-  for (int i = 0; i < 30; ++i) {
-    stage.Animate();
-    stage.world->FixedStep(*stage.scene, kDt);
-  }
+  stage.WarmUp();
   PhysicsWorld::Impl& w = stage.world->impl();
   for (auto _ : state) {
     state.PauseTiming();
@@ -298,10 +300,7 @@ double ClockCost() {
 
 void BM_WalkingStageSplit(benchmark::State& state) {
   EngineStage stage(true);
-  for (int i = 0; i < 30; ++i) {
-    stage.Animate();
-    stage.world->FixedStep(*stage.scene, kDt);
-  }
+  stage.WarmUp();
   PhysicsWorld::Impl& w = stage.world->impl();
   const double clock = ClockCost();
   double library = 0, engine = 0;
@@ -337,10 +336,7 @@ BENCHMARK(BM_WalkingStageSplit)->Unit(benchmark::kMicrosecond);
 // around it as in BM_WalkingStageSplit (the clock reads add a little to each).
 void BM_WalkingStageEngineParts(benchmark::State& state) {
   EngineStage stage(true);
-  for (int i = 0; i < 30; ++i) {
-    stage.Animate();
-    stage.world->FixedStep(*stage.scene, kDt);
-  }
+  stage.WarmUp();
   PhysicsWorld::Impl& w = stage.world->impl();
   const double clock = ClockCost();
   double checks = 0, sync = 0, touches = 0, writeBack = 0, events = 0;

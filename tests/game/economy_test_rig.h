@@ -25,6 +25,7 @@
 #include "platform/ui/rect_transform.h"
 #include "player/character_control.h"
 #include "player/inventory_manager.h"
+#include "test_controllers.h"
 #include "test_world.h"
 #include "weapon_kit/grip.h"
 #include "weapon_kit/inventory.h"
@@ -49,31 +50,11 @@ inline GunPrices UniformGun(std::vector<float> partPrices, float evolvePrice = 5
   return g;
 }
 
-inline std::unique_ptr<AnimatorController> BoolController(const char* id, std::initializer_list<const char*> bools) {
-  auto c = std::make_unique<AnimatorController>();
-  c->id = id;
-  for (const char* name : bools) {
-    AnimatorParameter p;
-    p.name = name;
-    p.type = AnimatorParameterType::Bool;
-    c->parameters.push_back(p);
-  }
-  AnimatorLayer layer;
-  layer.name = "Base";
-  AnimatorState idle;
-  idle.name = "Idle";
-  idle.length = 1;
-  layer.states.push_back(idle);
-  c->layers.push_back(layer);
-  std::string error;
-  EXPECT_TRUE(c->Prepare(error)) << error;
-  return c;
-}
 
 struct EconomyRig {
   TestWorld world{60};
-  std::unique_ptr<AnimatorController> buttonController = BoolController("upgrade_button", {"OnFireMode", "CanUpgrade"});
-  std::unique_ptr<AnimatorController> rowController = BoolController("upgrade_row", {"Enough"});
+  std::unique_ptr<AnimatorController> buttonController = MakeBoolController("upgrade_button", {"OnFireMode", "CanUpgrade"});
+  std::unique_ptr<AnimatorController> rowController = MakeBoolController("upgrade_row", {"Enough"});
 
   SaveManager* save = nullptr;
   CurrencyManager* money = nullptr;

@@ -9,6 +9,7 @@
 #include "platform/input/scripted_session.h"
 #include "platform/physics/physics.h"
 #include "platform/storage/settings.h"
+#include "test_levels.h"
 #include "test_world.h"
 
 namespace horde {
@@ -28,17 +29,8 @@ class LevelsScene : public SceneSource {
     GameObject* game = s.CreateObject("Game");
     game->AddComponent<SaveManager>();
     auto* lc = game->AddComponent<LevelControl>();
-    GameObject* root = s.CreateObject("Levels");
-    auto makeLevel = [&](const std::string& name) {
-      GameObject* level = s.CreateObject(name, root);
-      auto* gc = level->AddComponent<GameControl>();
-      GameObject* stage = s.CreateObject("Stage 1", level);
-      stage->AddComponent<SingleStageManager>()->IsFinalStage = true;
-      gc->FirstStage = Handle<GameObject>(stage);
-      return level;
-    };
-    for (int i = 0; i < levels; ++i) lc->LevelList.emplace_back(makeLevel("Level " + std::to_string(i + 1)));
-    lc->TestingLevel = Handle<GameObject>(makeLevel("Testing Level"));
+    GameObject* root = test::AddOneStageLevels(s, *lc, levels);
+    lc->TestingLevel = Handle<GameObject>(test::AddOneStageLevel(s, root, "Testing Level"));
     lc->IsTesting = testing;
     return true;
   }

@@ -14,24 +14,6 @@
 
 namespace horde::test {
 
-inline std::unique_ptr<AnimatorController> MakeSimpleController(
-    const std::string& id, std::initializer_list<std::pair<const char*, AnimatorParameterType>> params,
-    std::initializer_list<const char*> states = {"Idle"}) {
-  auto c = std::make_unique<AnimatorController>();
-  c->id = id;
-  for (const auto& [name, type] : params) {
-    AnimatorParameter p;
-    p.name = name;
-    p.type = type;
-    c->parameters.push_back(p);
-  }
-  AnimatorLayer layer;
-  layer.name = "Base";
-  for (const char* s : states) layer.states.push_back(MakeState(s, 1.0f, true));
-  c->layers.push_back(layer);
-  return c;
-}
-
 // The body falls with "Die" and stands up again with "Revive".
 inline std::unique_ptr<AnimatorController> MakeBodyController() {
   auto c = MakeSimpleController("test_body",

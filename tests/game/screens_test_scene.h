@@ -23,30 +23,12 @@
 #include "screens/game_ui_control.h"
 #include "screens/instruction_control.h"
 #include "services/ad_control.h"
+#include "test_controllers.h"
+#include "test_levels.h"
 #include "test_world.h"
 
 namespace horde::test {
 
-// A switch that only remembers its "IsOn" bool.
-inline std::unique_ptr<AnimatorController> MakeSwitchController() {
-  auto c = std::make_unique<AnimatorController>();
-  c->id = "test_switch";
-  AnimatorParameter p;
-  p.name = "IsOn";
-  p.type = AnimatorParameterType::Bool;
-  c->parameters.push_back(p);
-  AnimatorLayer layer;
-  layer.name = "Base";
-  AnimatorState idle;
-  idle.name = "Idle";
-  idle.length = 1;
-  idle.loop = true;
-  layer.states.push_back(idle);
-  c->layers.push_back(layer);
-  std::string error;
-  EXPECT_TRUE(c->Prepare(error)) << error;
-  return c;
-}
 
 class ScreensScene : public SceneSource {
  public:
@@ -67,15 +49,7 @@ class ScreensScene : public SceneSource {
     // Kept across loads; the copy each reload brings removes its own object.
     s.CreateObject("Ads")->AddComponent<AdControl>()->ShowingAd = showingAds;
     game->AddComponent<CharacterControl>();
-    GameObject* levels = s.CreateObject("Levels");
-    for (int i = 0; i < 3; ++i) {
-      GameObject* level = s.CreateObject("Level " + std::to_string(i + 1), levels);
-      auto* gc = level->AddComponent<GameControl>();
-      GameObject* stage = s.CreateObject("Stage 1", level);
-      stage->AddComponent<SingleStageManager>()->IsFinalStage = true;
-      gc->FirstStage = Handle<GameObject>(stage);
-      lc->LevelList.emplace_back(level);
-    }
+    AddOneStageLevels(s, *lc, 3);
 
     GameObject* ui = s.CreateObject("Screens");
     auto* control = ui->AddComponent<GameUIControl>();
@@ -117,7 +91,7 @@ class ScreensScene : public SceneSource {
 struct ScreensTest : ::testing::Test {
   TestWorld world;
   ScriptedInputSession input{world.engine()};
-  std::unique_ptr<AnimatorController> switchController = MakeSwitchController();
+  std::unique_ptr<AnimatorController> switchController = MakeBoolController("test_switch", {"IsOn"});
   ScreensScene source;
 
   void SetUp() override {

@@ -9,6 +9,7 @@
 #include "game_flow/stored_keys.h"
 #include "platform/input/scripted_session.h"
 #include "services_test_scene.h"
+#include "test_levels.h"
 
 namespace horde::test {
 namespace {
@@ -20,15 +21,7 @@ class LevelWithServices : public ServicesScene {
     GameObject* game = s.CreateObject("Game");
     game->AddComponent<SaveManager>();
     auto* lc = game->AddComponent<LevelControl>();
-    GameObject* levels = s.CreateObject("Levels");
-    for (int i = 0; i < 3; ++i) {
-      GameObject* level = s.CreateObject("Level " + std::to_string(i + 1), levels);
-      auto* gc = level->AddComponent<GameControl>();
-      GameObject* stage = s.CreateObject("Stage 1", level);
-      stage->AddComponent<SingleStageManager>()->IsFinalStage = true;
-      gc->FirstStage = Handle<GameObject>(stage);
-      lc->LevelList.emplace_back(level);
-    }
+    AddOneStageLevels(s, *lc, 3);
     return true;
   }
 };

@@ -11,6 +11,7 @@
 #include "platform/animation/animator.h"
 #include "platform/core/scene.h"
 #include "platform/render/camera.h"
+#include "test_controllers.h"
 #include "test_world.h"
 #include "weapon_kit/camera_look.h"
 #include "weapon_kit/character.h"
@@ -18,14 +19,6 @@
 #include "weapon_kit_test_doubles.h"
 
 namespace horde::test {
-
-inline AnimatorState MakeState(const char* name, float length, bool loop = false) {
-  AnimatorState s;
-  s.name = name;
-  s.length = length;
-  s.loop = loop;
-  return s;
-}
 
 inline void AddEvent(AnimatorState& state, float time, const char* function, int intArg = 0) {
   AnimationEvent e;
