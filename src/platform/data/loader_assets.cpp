@@ -70,6 +70,7 @@ void Loader::BuildTemplate(TemplateEntry& t) {
   t.state = TemplateEntry::State::Building;
   templateStack_.push_back(t.id);
   const size_t before = errors_.size();
+  const size_t checksFrom = checks_.size();
   Scene& holder = PrototypeScene();
   std::vector<PendingRef> batch;
   std::vector<PendingRef>* outer = batch_;
@@ -78,6 +79,7 @@ void Loader::BuildTemplate(TemplateEntry& t) {
   GameObject* root = BuildObject(*t.json, nullptr, holder, cur, RefScope{}, 0, true);
   if (root && !t.json->contains("name") && !t.json->contains("template")) root->name = t.id;
   ResolveAll(batch);
+  RunChecks(checksFrom);
   batch_ = outer;
   templateStack_.pop_back();
   std::unique_ptr<GameObject> prototype = root ? holder.DetachRoot(root) : nullptr;
