@@ -62,11 +62,11 @@ void EffectControl::CheckFields(FieldCheck& check) const {
   for (size_t i = 0; i < pools.size(); ++i) {
     for (size_t k = 0; k < i; ++k)
       if (pools[k].tag == pools[i].tag) {
-        check.Fail("pools", i, "the effect tag \"" + pools[i].tag + "\" is already the tag of pool " + std::to_string(k) +
-                                   "; each pool needs its own tag");
+        check.Fail("pools", i, "has the effect tag \"" + pools[i].tag + "\" of pool " + std::to_string(k) +
+                                   " too; each pool needs its own tag");
         break;
       }
-    if (!pools[i].Prefab) check.Fail("pools", i, "the pool \"" + pools[i].tag + "\" has no Prefab");
+    if (!pools[i].Prefab) check.Fail("pools", i, "(\"" + pools[i].tag + "\") has no Prefab");
   }
 }
 

@@ -120,11 +120,11 @@ class DocumentBuilder {
     return true;
   }
 
-  bool parse_error(size_t position, const std::string&, const nlohmann::detail::exception& e) {
+  bool parse_error(size_t position, const std::string& token, const nlohmann::detail::exception& e) {
     if (failed_) return false;
     failed_ = true;
-    if (e.id == 406) {  // a number too large for a double
-      where_ = LineColumn(text_, position);
+    if (e.id == 406) {  // a number too large for a double; the place is where it starts
+      where_ = LineColumn(text_, position >= token.size() ? position - token.size() : position);
       std::string token = e.what();
       const size_t q = token.find('\'');
       token = q == std::string::npos ? std::string() : token.substr(q + 1, token.size() - q - 2);

@@ -176,6 +176,7 @@ class Loader {
   std::vector<std::string> templateStack_;  // ids being built, for the cycle message
   std::vector<std::string> gatherStack_;    // files being read, for the include-chain message
   std::vector<PendingCheck> checks_;
+  bool templateChainTooDeep_ = false;
 
   std::vector<std::unique_ptr<Asset>> staged_;
   std::vector<std::pair<Asset*, AssetEntry>> prepareList_;

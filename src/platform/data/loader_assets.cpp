@@ -67,6 +67,11 @@ void Loader::PrepareAssets() {
 }
 
 void Loader::BuildTemplate(TemplateEntry& t) {
+  if (templateChainTooDeep_) {
+    t.state = TemplateEntry::State::Failed;
+    brokenIds_[t.id] = true;
+    return;
+  }
   t.state = TemplateEntry::State::Building;
   templateStack_.push_back(t.id);
   const size_t before = errors_.size();

@@ -309,6 +309,7 @@ GameObject* Loader::Instance(const Json& j, GameObject* parent, Scene& holder, C
       }
       Error(cur, "templates are made from one another more than " + std::to_string(kMaxTemplateDepth) +
                      " deep: " + chain + id);
+      templateChainTooDeep_ = true;  // one error says it; the rest of the chain is not built
       return nullptr;
     }
     if (e.state == TemplateEntry::State::Waiting) BuildTemplate(e);

@@ -46,24 +46,20 @@ size_t Distance(std::string_view a, std::string_view b, size_t limit) {
 class CheckReport : public FieldCheck {
  public:
   CheckReport(const PendingCheck& c, std::vector<std::pair<std::string, std::string>>& out) : c_(c), out_(out) {}
+  // The message names the field either way; the pointer reaches it when the fields are written here.
   void Fail(std::string_view field, std::string message) override {
-    if (!c_.fieldsHere) return Say(std::string(field) + " " + std::move(message));
     std::string p = c_.pointer;
-    AppendKey(p, field);
-    out_.emplace_back(std::move(p), std::move(message));
+    if (c_.fieldsHere) AppendKey(p, field);
+    out_.emplace_back(std::move(p), std::string(field) + " " + message);
   }
   void Fail(std::string_view field, size_t index, std::string message) override {
-    if (!c_.fieldsHere) return Say(std::string(field) + "/" + std::to_string(index) + " " + std::move(message));
     std::string p = c_.pointer;
-    AppendKey(p, field);
-    AppendIndex(p, index);
-    out_.emplace_back(std::move(p), std::move(message));
+    if (c_.fieldsHere) AppendKey(p, field), AppendIndex(p, index);
+    out_.emplace_back(std::move(p), std::string(field) + "/" + std::to_string(index) + " " + message);
   }
   bool placed() const override { return c_.placed; }
 
  private:
-  void Say(std::string message) { out_.emplace_back(c_.pointer, std::move(message)); }
-
   const PendingCheck& c_;
   std::vector<std::pair<std::string, std::string>>& out_;
 };
