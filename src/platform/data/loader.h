@@ -177,6 +177,7 @@ class Loader {
   std::vector<std::string> gatherStack_;    // files being read, for the include-chain message
   std::vector<PendingCheck> checks_;
   bool templateChainTooDeep_ = false;
+  const std::string* templateId_ = nullptr;  // of the template whose root is being built
 
   std::vector<std::unique_ptr<Asset>> staged_;
   std::vector<std::pair<Asset*, AssetEntry>> prepareList_;

@@ -81,7 +81,10 @@ void Loader::BuildTemplate(TemplateEntry& t) {
   std::vector<PendingRef>* outer = batch_;
   batch_ = &batch;
   Cursor cur{t.file, t.pointer};
+  const std::string* outerId = templateId_;
+  templateId_ = &t.id;
   GameObject* root = BuildObject(*t.json, nullptr, holder, cur, RefScope{}, 0, true);
+  templateId_ = outerId;
   if (root && !t.json->contains("name") && !t.json->contains("template")) root->name = t.id;
   ResolveAll(batch);
   RunChecks(checksFrom);

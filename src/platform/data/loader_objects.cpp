@@ -359,7 +359,8 @@ GameObject* Loader::BuildObject(const Json& j, GameObject* parent, Scene& holder
       PointerScope at(cur.pointer, "overrides");
       Error(cur, "overrides apply to a template instance, and this object has no \"template\"");
     }
-    g = holder.CreateObject("GameObject", parent);
+    // A template root without a name is called by its id, already while it is read (errors name it).
+    g = holder.CreateObject(templateRoot && templateId_ ? *templateId_ : std::string("GameObject"), parent);
   }
   if (templateRoot) {
     scope.templateRoot = g;
