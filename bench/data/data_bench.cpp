@@ -198,8 +198,9 @@ void BM_LoadFlatObjects(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["bytes"] = static_cast<double>(text.size());
+  state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_LoadFlatObjects)->Arg(20000)->Arg(80000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadFlatObjects)->Arg(20000)->Arg(80000)->Arg(160000)->Unit(benchmark::kMillisecond)->Complexity();
 
 // A 20-object template (a root, 4 limbs of 4 parts, 3 extras), two components each, with
 // references inside it; copied into a live scene, creation hooks included.

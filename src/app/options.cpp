@@ -76,8 +76,8 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
     std::string_view v;
     if (hasInline && (a == "--help" || a == "--version" || a == "--headless" || a == "--autoplay" ||
                       a == "--check-data" || a == "--reset-progress" || a == "--ad-fail")) {
-      error = "option " + std::string(a) + " takes no value (got '" + std::string(a) + "=" +
-              std::string(inlineValue) + "')";
+      error = "option " + std::string(a) + " takes no value (got '" + std::string(a) + "=" + std::string(inlineValue) +
+              "')";
       return std::nullopt;
     }
     if (a == "--help" || a == "-h")

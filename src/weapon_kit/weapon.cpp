@@ -21,9 +21,9 @@
 #include "weapon_kit/ahashes.h"
 #include "weapon_kit/attachment_behaviours.h"
 #include "weapon_kit/character_behaviour.h"
+#include "weapon_kit/price_range.h"
 #include "weapon_kit/service_locator.h"
 #include "weapon_kit/weapon_attachment_manager_behaviour.h"
-#include "weapon_kit/price_range.h"
 
 namespace horde {
 

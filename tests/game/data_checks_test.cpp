@@ -22,10 +22,10 @@ using Json = nlohmann::ordered_json;
 
 struct Mutation {
   const char* name;
-  const char* file;     // under the assets folder
-  const char* pointer;  // the value replaced
-  const char* value;    // JSON text
-  const char* expected; // a line of the report starts with this
+  const char* file;      // under the assets folder
+  const char* pointer;   // the value replaced
+  const char* value;     // JSON text
+  const char* expected;  // a line of the report starts with this
 };
 
 const Mutation kMutations[] = {
@@ -43,7 +43,8 @@ const Mutation kMutations[] = {
      "templates/props/barrel.template.json: /scale: a scale of 0 flattens this object's colliders"},
     {"max_hp_zero", "scenes/levels/level7.objects.json", "/objects/0/children/1/children/4/overrides/0/fields/MaxHP",
      "0",
-     "scenes/levels/level7.objects.json: /objects/0/children/1/children/4/overrides/0/fields/MaxHP: EnemyControl: MaxHP "
+     "scenes/levels/level7.objects.json: /objects/0/children/1/children/4/overrides/0/fields/MaxHP: EnemyControl: "
+     "MaxHP "
      "must be above 0"},
     {"price_huge", "templates/guns/battle_rifle.template.json", "/components/1/Price", "1e38",
      "templates/guns/battle_rifle.template.json: /components/1/Price: expected a value in [0, 1e+06], got 1e+38"},

@@ -164,8 +164,7 @@ class DocumentBuilder {
   }
   bool Open(Json&& container) {
     if (frames_.size() >= kMaxJsonDepth)
-      return Fail("malformed JSON: arrays and objects are nested more than " + std::to_string(kMaxJsonDepth) +
-                  " deep");
+      return Fail("malformed JSON: arrays and objects are nested more than " + std::to_string(kMaxJsonDepth) + " deep");
     Json* slot = Slot();
     *slot = std::move(container);
     frames_.push_back({slot, nullptr});
@@ -189,7 +188,8 @@ class DocumentBuilder {
       if (parent.is_array())
         AppendIndex(p, parent.size() - 1);
       else
-        AppendKey(p, static_cast<const Json::object_t::Container&>(parent.get_ref<const Json::object_t&>()).back().first);
+        AppendKey(p,
+                  static_cast<const Json::object_t::Container&>(parent.get_ref<const Json::object_t&>()).back().first);
     }
     return p;
   }

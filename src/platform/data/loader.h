@@ -52,8 +52,8 @@ struct PendingCheck {
   const std::string* file = nullptr;
   std::string pointer;  // of the component's fields, or of the template instance it came with
   const GameObject* object = nullptr;
-  bool placed = false;       // in a scene, not in a template
-  bool fieldsHere = true;    // `pointer` holds the fields (false: an instance, fields from its template)
+  bool placed = false;     // in a scene, not in a template
+  bool fieldsHere = true;  // `pointer` holds the fields (false: an instance, fields from its template)
 };
 
 // A reference read from a file, resolved after everything it could point at exists.

@@ -125,8 +125,9 @@ SourceFile* Loader::Gather(const std::string& path, FileRole role, const Cursor*
   std::string& content = f.text;
   std::string readError;
   if (text && text->size() > kMaxDataFileBytes) {
-    Error(&f.path, "", "is " + std::to_string(text->size()) + " bytes; a data file may be at most " +
-                           std::to_string(kMaxDataFileBytes) + " bytes");
+    Error(&f.path, "",
+          "is " + std::to_string(text->size()) + " bytes; a data file may be at most " +
+              std::to_string(kMaxDataFileBytes) + " bytes");
     return &f;
   }
   if (text) {
@@ -372,7 +373,10 @@ bool Loader::LoadScene(Scene& target, const std::string& file, const std::string
     return false;
   }
   Commit();
-  while (stage.rootCount() > 0) target.AdoptRoot(stage.DetachRoot(stage.root(0)));
+  std::vector<std::unique_ptr<GameObject>> roots;
+  roots.reserve(stage.rootCount());
+  while (stage.rootCount() > 0) roots.push_back(stage.DetachRoot(stage.root(stage.rootCount() - 1)));
+  for (auto it = roots.rbegin(); it != roots.rend(); ++it) target.AdoptRoot(std::move(*it));
   return true;
 }
 

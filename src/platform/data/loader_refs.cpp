@@ -76,8 +76,8 @@ GameObject* Loader::FindPath(std::string_view path, const RefScope& scope, std::
       std::vector<std::string> names;
       const size_t n = cur ? cur->childCount() : scope.scene->rootCount();
       for (size_t i = 0; i < n; ++i) names.push_back(cur ? cur->child(i)->name : scope.scene->root(i)->name);
-      error = "missing object " + Quoted(path) + ": no object named " + Quoted(name) + " " + where +
-              Suggest(name, names);
+      error =
+          "missing object " + Quoted(path) + ": no object named " + Quoted(name) + " " + where + Suggest(name, names);
       return nullptr;
     }
     if (matches > 1) {

@@ -57,7 +57,9 @@ void Collider::OnDestroy() { OnDisable(); }
 static const FieldOptions kColliderExtent{.min = 0.0, .max = 1e4};
 
 HORDE_DEFINE_COMPONENT(BoxCollider)
-void BoxCollider::Describe(TypeBuilder<BoxCollider>& b) { b.Field("size", &BoxCollider::size, kColliderExtent); }
+void BoxCollider::Describe(TypeBuilder<BoxCollider>& b) {
+  b.Field("size", &BoxCollider::size, kColliderExtent);
+}
 
 ColliderDims BoxCollider::Dims(const Vec3& lossyScale) const {
   ColliderDims d;
@@ -69,7 +71,9 @@ ColliderDims BoxCollider::Dims(const Vec3& lossyScale) const {
 }
 
 HORDE_DEFINE_COMPONENT(SphereCollider)
-void SphereCollider::Describe(TypeBuilder<SphereCollider>& b) { b.Field("radius", &SphereCollider::radius, kColliderExtent); }
+void SphereCollider::Describe(TypeBuilder<SphereCollider>& b) {
+  b.Field("radius", &SphereCollider::radius, kColliderExtent);
+}
 
 ColliderDims SphereCollider::Dims(const Vec3& lossyScale) const {
   ColliderDims d;

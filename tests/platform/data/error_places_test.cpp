@@ -29,8 +29,7 @@ const PlaceCase kPlaceCases[] = {
      "   {\"template\": \"zombie_khakki\"}]}",
      "s.scene.json: /objects/0/template: missing template: no template with id 'zombie_khakki' (did you mean "
      "'zombie_khaki'?) (line 3)"},
-    {"near_field",
-     "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"AllKinds\", \"Speeed\": 1}]}]}",
+    {"near_field", "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"AllKinds\", \"Speeed\": 1}]}]}",
      "s.scene.json: /objects/0/components/0/Speeed: unknown field 'Speeed' of AllKinds (did you mean 'Speed'?) (its "
      "fields: Flag, Count, Speed, Label, Temper, Size, Offset, Weights, Tint, Turn, Target, Mark, Shape, Spawn, Info, "
      "Numbers, ...) (line 1, object 'A')"},
@@ -39,8 +38,7 @@ const PlaceCase kPlaceCases[] = {
      "  {\"name\": \"B\", \"components\": [{\"type\": \"AllKinds\", \"Target\": \"Levls\"}]}]}",
      "s.scene.json: /objects/1/components/0/Target: missing object 'Levls': no object named 'Levls' at the scene root "
      "(did you mean 'Levels'?) (line 2, object 'B')"},
-    {"near_object_key",
-     "{\"objects\": [{\"name\": \"A\", \"postion\": [0, 0, 0]}]}",
+    {"near_object_key", "{\"objects\": [{\"name\": \"A\", \"postion\": [0, 0, 0]}]}",
      "s.scene.json: /objects/0/postion: unknown key 'postion' of an object (did you mean 'position'?) (expected one "
      "of name, tag, layer, active, position, rotation, scale, components, children, template, overrides) (line 1, "
      "object 'A')"},

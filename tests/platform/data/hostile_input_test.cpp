@@ -20,9 +20,8 @@ class HostileData : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterDataTestTypes();
-    dir_ = fs::temp_directory_path() /
-           ("horde_hostile_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = fs::temp_directory_path() / ("horde_hostile_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -52,10 +51,11 @@ TEST_F(HostileData, AnIncludeChainOfTenThousandFilesStopsAtItsLimit) {
           i + 1 < n ? "{\"include\": [\"chain/f" + std::to_string(i + 1) + ".assets.json\"]}" : "{}");
   Write("s.scene.json", "{\"include\": [\"chain/f0.assets.json\"], \"objects\": []}");
   const std::string report = Load("s.scene.json");
-  EXPECT_EQ(report, "chain/f62.assets.json: /include/0: files include one another more than 64 deep: "
-                        "s.scene.json -> chain/f0.assets.json -> chain/f1.assets.json -> ... -> chain/f60.assets.json -> "
-                        "chain/f61.assets.json -> chain/f62.assets.json -> "
-                        "chain/f63.assets.json (line 1)")
+  EXPECT_EQ(report,
+            "chain/f62.assets.json: /include/0: files include one another more than 64 deep: "
+            "s.scene.json -> chain/f0.assets.json -> chain/f1.assets.json -> ... -> chain/f60.assets.json -> "
+            "chain/f61.assets.json -> chain/f62.assets.json -> "
+            "chain/f63.assets.json (line 1)")
       << "one error, at the file that would go one deeper";
 }
 

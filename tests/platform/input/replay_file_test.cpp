@@ -29,11 +29,14 @@ struct FileCase {
 
 const FileCase kFileCases[] = {
     {"good", "# rec\n0 down 1 2\n3 up\n", ""},
-    {"bad_line_far_in", std::string("0 down 1 2\n") + [] {
-       std::string s;
-       for (int i = 1; i <= 5000; ++i) s += std::to_string(i) + " move 1 1\n";
-       return s;
-     }() + "5001 jump\n",
+    {"bad_line_far_in",
+     std::string("0 down 1 2\n") +
+         [] {
+           std::string s;
+           for (int i = 1; i <= 5000; ++i) s += std::to_string(i) + " move 1 1\n";
+           return s;
+         }() +
+         "5001 jump\n",
      "line 5002: unknown event 'jump' (expected down, move, up, key or scroll)"},
     {"endless_line", std::string(1 << 20, '7'), "line 1: longer than 256 characters; is this an input recording?"},
     {"nul_bytes", std::string(4096, '\0'), "line 1: longer than 256 characters; is this an input recording?"},
