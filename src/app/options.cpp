@@ -26,7 +26,7 @@ bool ParseSize(std::string_view text, int& w, int& h) {
 }  // namespace
 
 const char* Usage() {
-  return "usage: horde [options]\n"
+  return "usage: horde [options]   (--option=value works as --option value)\n"
          "  (no options)        play: a window where there is a display, otherwise a headless autoplay run\n"
          "  --headless          no window, no audio device; fixed step; deterministic with --seed\n"
          "  --frames N          stop after N frames\n"
