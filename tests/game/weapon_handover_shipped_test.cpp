@@ -110,7 +110,8 @@ TEST_F(ShippedGunPlay, EveryGunFiresAtItsStatedRate) {
       ASSERT_TRUE(world.FramesUntil([&] { return Holds(gun); }, 300));
     } else {
       character().OnTryEquip(g.index);
-      ASSERT_TRUE(world.FramesUntil([&] { return Drawn() == inventory().weapons[g.index] && !character().IsEquipping(); }, 300));
+      ASSERT_TRUE(world.FramesUntil(
+          [&] { return Drawn() == inventory().weapons[g.index] && !character().IsEquipping(); }, 300));
     }
     WeaponBehaviour* gun = Drawn();
     ASSERT_EQ(gun->gameObject().name, g.name);
@@ -215,13 +216,15 @@ TEST_F(ShippedGunPlay, AReloadAfterAMagazineUpgradeShowsTheNewMagazineOnly) {
 
   ASSERT_NO_FATAL_FAILURE(StartReload());
   bool upgradedTakenOut = false;
+  int stockShown = 0;  // frames of the reload in which the stock magazine showed
   ASSERT_TRUE(world.FramesUntil(
       [&] {
-        EXPECT_FALSE(stock.activeSelf()) << "the stock magazine stays off";
+        stockShown += stock.activeSelf() ? 1 : 0;
         upgradedTakenOut = upgradedTakenOut || !upgraded.activeSelf();
         return !character().IsReloading();
       },
       600));
+  EXPECT_EQ(stockShown, 0) << "the stock magazine stays off";
   EXPECT_TRUE(upgradedTakenOut) << "the reload takes the magazine in use out";
   EXPECT_TRUE(upgraded.activeSelf()) << "and puts it back";
   EXPECT_FALSE(stock.activeSelf());
