@@ -116,7 +116,8 @@ TEST_F(ShippedGunPlay, EveryGunFiresAtItsStatedRate) {
     WeaponBehaviour* gun = Drawn();
     ASSERT_EQ(gun->gameObject().name, g.name);
     ASSERT_FLOAT_EQ(gun->GetRateOfFire(), static_cast<float>(g.rpm));
-    const double seconds = std::max(4.0, 12.0 * 60.0 / g.rpm);
+    const double interval = 60.0 / g.rpm;
+    const double seconds = std::max(4.0, 30.0 * interval);
     std::vector<double> shots;
     const double end = Time::time() + seconds;
     while (Time::time() < end) {
@@ -128,6 +129,13 @@ TEST_F(ShippedGunPlay, EveryGunFiresAtItsStatedRate) {
     }
     character().StartFiring(false);
     ASSERT_GE(shots.size(), 10u);
+    // Each round leaves in the first frame past its due time, counted from the first round.
+    int late = 0;
+    for (size_t k = 1; k < shots.size(); ++k) {
+      const double due = shots[0] + interval * static_cast<double>(k);
+      if (shots[k] < due - 1e-6 || shots[k] > due + 1.0 / 60 + 1e-6) ++late;
+    }
+    EXPECT_EQ(late, 0) << "rounds away from their due frame";
     const double measured = 60.0 * static_cast<double>(shots.size() - 1) / (shots.back() - shots.front());
     EXPECT_NEAR(measured, g.rpm, g.rpm * 0.01) << "rounds per minute measured";
     world.Seconds(1.0);
