@@ -11,7 +11,10 @@
 #include "app/autoplay.h"
 #include "app/nav_debug_draw.h"
 #include "app/options.h"
+#include "game_flow/game_control.h"
 #include "game_flow/game_types.h"
+#include "game_flow/level_control.h"
+#include "game_flow/stored_keys.h"
 #include "platform/audio/audio_engine.h"
 #include "platform/audio/audio_output.h"
 #include "platform/core/engine.h"
@@ -20,6 +23,7 @@
 #include "platform/core/time.h"
 #include "platform/data/check_data.h"
 #include "platform/data/json_scene_source.h"
+#include "platform/data/type_reference.h"
 #include "platform/input/input_recorder.h"
 #include "platform/input/input_system.h"
 #include "platform/input/scripted_input.h"
@@ -74,6 +78,17 @@ int main(int argc, char** argv) {
   horde::Log::SetLevel(level);
   horde::RegisterAllTypes();
   const std::string assets = AssetsDir(opts);
+  if (opts.components || opts.schema) {
+    horde::TypeMeanings meanings;
+    const std::string file = assets + "/component_meanings.json";
+    if (!horde::LoadTypeMeanings(file, meanings, error)) {
+      std::fprintf(stderr, "horde: %s\n", error.c_str());
+      return 1;
+    }
+    std::fputs((opts.schema ? horde::WriteSceneDataSchema(meanings) : horde::WriteComponentReference(meanings)).c_str(),
+               stdout);
+    return 0;
+  }
   if (opts.checkData)
     return horde::CheckData(assets, std::cout, [](horde::AssetDatabase& db) { horde::BuildIconAtlas(db); });
 
@@ -87,11 +102,23 @@ int main(int argc, char** argv) {
     if (!opts.frames && !opts.seconds) opts.seconds = 900.0;
   }
   horde::Random::Seed(opts.seed);
+  horde::app::BotSkill botSkill;
+  if (opts.autoplay && !horde::app::LoadBotSkill(assets, opts.botSkill.empty() ? "expert" : opts.botSkill, botSkill, error)) {
+    std::fprintf(stderr, "horde: --bot-skill: %s\n", error.c_str());
+    return 2;
+  }
 
   // Progress: the player's database, kept safe (a corrupt file is moved aside, never deleted).
   const std::string savePath = opts.savePath.empty() ? horde::DefaultProgressPath() : opts.savePath;
-  horde::StoreOpenResult store =
-      opts.resetProgress ? horde::ResetProgress(savePath) : horde::SettingsStore::Open(savePath);
+  horde::StoreOpenResult store;
+  if (opts.level) {
+    // Jumping to a level plays on a fresh progress in memory: the player's saved one is not touched.
+    store.store = horde::SettingsStore::OpenInMemory();
+    store.store->SetInt(horde::keys::kCurrentLevel, *opts.level - 1);
+    store.store->SetInt(horde::keys::kActiveLevel, *opts.level - 1);
+  } else {
+    store = opts.resetProgress ? horde::ResetProgress(savePath) : horde::SettingsStore::Open(savePath);
+  }
   if (!store.store) {
     std::fprintf(stderr, "horde: cannot open the progress database %s: %s\n", savePath.c_str(), store.message.c_str());
     return 1;
@@ -99,6 +126,7 @@ int main(int argc, char** argv) {
   if (!store.movedAside.empty()) std::printf("horde: the old progress was kept at %s\n", store.movedAside.c_str());
   horde::Settings::SetStore(store.store.get());
 
+  horde::GameControl::StartStageName = opts.stage;
   horde::Engine engine;
   engine.SetFixedClock(opts.headless || wantScreenshot);
   horde::UI::SetScreenSize(opts.width, opts.height);
@@ -189,9 +217,16 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  if (opts.level && horde::LevelControl::Instance) {
+    const int count = static_cast<int>(horde::LevelControl::Instance->LevelList.size());
+    if (*opts.level > count) {
+      std::fprintf(stderr, "horde: --level %d: the game has %d levels\n", *opts.level, count);
+      return 2;
+    }
+  }
   std::unique_ptr<horde::app::Autoplay> bot;
   if (opts.autoplay) {
-    bot = std::make_unique<horde::app::Autoplay>(*scripted, opts.levels.value_or(0));
+    bot = std::make_unique<horde::app::Autoplay>(*scripted, opts.levels.value_or(0), botSkill, opts.seed);
     // The bot acts before input is sampled, so what it presses is seen in the same frame.
     engine.RemoveSystem(&input);
     engine.AddSystem(bot.get());

@@ -23,6 +23,17 @@ check frames-not-a-number 2 "--frames expects a whole number" --frames ten
 check missing-value 2 "needs a value" --seed
 check bad-size 2 "--size expects WIDTHxHEIGHT" --size 12by7
 check levels-needs-autoplay 2 "--levels works with --autoplay" --levels 2
+check bot-skill-needs-autoplay 2 "--bot-skill works with --autoplay" --bot-skill novice
+check bot-skill-unknown 2 "no bot skill profile 'clumsy' (known: " --headless --autoplay --bot-skill clumsy --frames 1
+# A profile with a field out of range is refused with the field named.
+bad_assets="$(mktemp -d)"
+cp -r "$(dirname "$0")/../../assets/." "$bad_assets/"
+sed -i '0,/"dragGain": 0.3/s//"dragGain": 7/' "$bad_assets/bot/skills.json"
+check bot-skill-bad-field 2 "/profiles/expert/dragGain: 7 is outside [0.01, 1]" --headless --autoplay --assets "$bad_assets" --frames 1
+rm -rf "$bad_assets"
+check level-not-a-number 2 "--level expects a level number" --level zero
+check level-beyond-the-game 2 "--level 99: the game has 7 levels" --headless --level 99 --frames 1
+check level-keeps-the-save-apart 2 "does not go with --save" --level 2 --save /tmp/x.db
 check help 0 "usage: horde" --help
 check version 0 "horde " --version
 
@@ -33,5 +44,9 @@ save="$(mktemp -d)/progress.db"
 check autoplay-wins-two-levels 0 "2 level(s) played, 2 won" --headless --autoplay --levels 2 --save "$save"
 check autoplay-claims-the-reward 0 "Autoplay: taps Win Panel/Claim" --headless --autoplay --levels 2 --save "$save.second"
 check autoplay-buys-an-upgrade 0 "Autoplay: bought an upgrade (1 so far)" --headless --autoplay --levels 2 --save "$save.third"
+# Jumping to a level (and a stage of it) plays it without touching the saved progress.
+check level-jump 0 "1. Level 5 won" --headless --autoplay --levels 1 --level 5
+check stage-jump 0 "Level 2 begins at Stage 4" --headless --autoplay --levels 1 --level 2 --stage "Stage 4"
+check stage-unknown 0 "has no stage 'Stage 9' (its stages: Stage 1, Stage 2" --headless --level 2 --stage "Stage 9" --frames 2
 rm -rf "$(dirname "$save")"
 exit $fail
