@@ -34,4 +34,43 @@ check autoplay-wins-two-levels 0 "2 level(s) played, 2 won" --headless --autopla
 check autoplay-claims-the-reward 0 "Autoplay: taps Win Panel/Claim" --headless --autoplay --levels 2 --save "$save.second"
 check autoplay-buys-an-upgrade 0 "Autoplay: bought an upgrade (1 so far)" --headless --autoplay --levels 2 --save "$save.third"
 rm -rf "$(dirname "$save")"
+
+# The developer's keys are off for players: W in a replay wins the level only with --dev-keys. The
+# next run's level number tells whether the win was stored.
+dir="$(mktemp -d)"
+printf '30 down 360 640\n31 up\n120 key W\n' >"$dir/press-w.txt"
+printf '30 down 360 640\n31 up\n' >"$dir/tap.txt"
+"$horde" --headless --frames 200 --save "$dir/player.db" --replay "$dir/press-w.txt" >/dev/null 2>&1
+check dev-keys-off-by-default 0 "Level Number 1" --headless --frames 60 --save "$dir/player.db" --replay "$dir/tap.txt"
+"$horde" --headless --frames 200 --save "$dir/dev.db" --replay "$dir/press-w.txt" --dev-keys >/dev/null 2>&1
+check dev-keys-on-request 0 "Level Number 2" --headless --frames 60 --save "$dir/dev.db" --replay "$dir/tap.txt"
+
+# Redirected into a file, each log line is there as soon as it is said (not when a buffer fills or
+# the game exits), so a crash or a kill loses nothing. SIGTERM and SIGINT end the game cleanly
+# with a line saying where the progress is.
+waitfor() {  # waitfor FILE TEXT: up to 20 s
+  for _ in $(seq 200); do grep -qF -- "$2" "$1" 2>/dev/null && return 0; sleep 0.1; done
+  return 1
+}
+for sig in KILL TERM INT; do
+  log="$dir/log-$sig.txt"
+  "$horde" --headless --seconds 100000 --save "$dir/signal-$sig.db" >"$log" 2>&1 &
+  pid=$!
+  if ! waitfor "$log" "Initializing the social SDK"; then
+    echo "FAIL log-reaches-the-file-at-once ($sig): nothing in the file while the game runs"; fail=1
+    kill -KILL $pid 2>/dev/null; wait $pid 2>/dev/null; continue
+  fi
+  kill -$sig $pid
+  { wait $pid; } 2>/dev/null
+  status=$?
+  if [ $sig = KILL ]; then
+    if grep -qF "Initializing the social SDK" "$log"; then echo "ok   log-survives-a-kill"; else
+      echo "FAIL log-survives-a-kill: the line is gone"; fail=1; fi
+  elif [ $status -ne 0 ] || ! grep -qF "horde: quitting (SIG$sig); progress is saved in $dir/signal-$sig.db" "$log"; then
+    echo "FAIL quit-on-SIG$sig: exit $status"; tail -3 "$log"; fail=1
+  else
+    echo "ok   quit-on-SIG$sig"
+  fi
+done
+rm -rf "$dir"
 exit $fail
