@@ -2,6 +2,7 @@
 # The command line: bad options give a clear message and exit 2; --help and --version exit 0.
 set -u
 horde="$1"
+config="${2:-Release}"  # a Debug build has the developer keys on by default
 fail=0
 check() {  # check NAME EXPECTED_STATUS EXPECTED_TEXT ARGS...
   local name="$1" want="$2" text="$3"
@@ -41,7 +42,8 @@ dir="$(mktemp -d)"
 printf '30 down 360 640\n31 up\n120 key W\n' >"$dir/press-w.txt"
 printf '30 down 360 640\n31 up\n' >"$dir/tap.txt"
 "$horde" --headless --frames 200 --save "$dir/player.db" --replay "$dir/press-w.txt" >/dev/null 2>&1
-check dev-keys-off-by-default 0 "Level Number 1" --headless --frames 60 --save "$dir/player.db" --replay "$dir/tap.txt"
+if [ "$config" = Debug ]; then default_level=2; else default_level=1; fi
+check dev-keys-off-by-default 0 "Level Number $default_level" --headless --frames 60 --save "$dir/player.db" --replay "$dir/tap.txt"
 "$horde" --headless --frames 200 --save "$dir/dev.db" --replay "$dir/press-w.txt" --dev-keys >/dev/null 2>&1
 check dev-keys-on-request 0 "Level Number 2" --headless --frames 60 --save "$dir/dev.db" --replay "$dir/tap.txt"
 
