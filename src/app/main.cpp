@@ -150,6 +150,7 @@ int main(int argc, char** argv) {
     window->WindowSize(points[0], points[1]);
     sdlInput = std::make_unique<horde::SdlInput>(points[0], points[1]);
     backend = sdlInput.get();
+    sdlInput->SetFedOnly(true);  // the window reads every event, paused or not, and hands them on
     window->AddEventListener([in = sdlInput.get()](const SDL_Event& e) { in->Feed(e); });
   }
   horde::InputSystem input(*backend);

@@ -98,7 +98,7 @@ void SdlInput::Poll(RawInput& raw) {
   fed_.pointer.clear();
   fed_.scroll = {};
   SDL_Event event;
-  while (SDL_PollEvent(&event)) Handle(event, raw);
+  while (!fedOnly_ && SDL_PollEvent(&event)) Handle(event, raw);
   focusLost_ = seen_.focusLost;
   focusGained_ = seen_.focusGained;
   resized_ = seen_.resized;

@@ -18,6 +18,9 @@ class SdlInput : public InputBackend {
 
   // One event read by the window code; seen by the next Poll.
   void Feed(const SDL_Event& event);
+  // Poll then reads only what was fed and leaves SDL's queue to the window code, so no event
+  // slips past the window (a close request read here would never reach it).
+  void SetFedOnly(bool fedOnly) { fedOnly_ = fedOnly; }
   void Poll(RawInput& raw) override;
   // The drawable in pixels: the Screen size.
   Vec2 ScreenSize() const override;
@@ -47,7 +50,8 @@ class SdlInput : public InputBackend {
   int width_;  // window points
   int height_;
   RawInput fed_;  // fed since the last Poll
-  Seen seen_;     // since the last Poll
+  bool fedOnly_ = false;
+  Seen seen_;  // since the last Poll
   Source source_ = Source::None;
   long long finger_ = 0;
   KeySet down_;     // keys down now

@@ -148,6 +148,14 @@ TEST_F(SdlInputTest, FedEventsReachTheNextFrameAndIdleMovesDoNotPileUp) {
   RawInput next;
   sdl.Poll(next);
   EXPECT_TRUE(next.pointer.empty()) << "what was fed is handed over once";
+  // Fed by the window, the back end leaves SDL's queue alone: a quit stays there for the window.
+  sdl.SetFedOnly(true);
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  Push(quit);
+  Sample();
+  EXPECT_FALSE(sdl.quitRequested());
+  EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT), 1);
 }
 
 TEST_F(SdlInputTest, TheFirstFingerIsThePointerAndTouchMadeMouseEventsAreIgnored) {
