@@ -46,6 +46,7 @@ const char* Usage() {
          "  --ad-fail           simulated rewarded ads report failure\n"
          "  --dev-keys          developer keys: W win, L lose, D die, M end the power-up gun, E explode,\n"
          "                      F fire/widen the crosshair, R reload, S inspect, F3 navigation lines\n"
+         "  --bot-skill P       with --autoplay: how well the bot plays: novice, casual or expert (default)\n"
          "  --help, --version\n";
 }
 
@@ -128,6 +129,13 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
         return std::nullopt;
       }
       o.ads = v;
+    } else if (a == "--bot-skill") {
+      if (!value(v)) return std::nullopt;
+      if (v.empty()) {
+        error = "--bot-skill expects a profile name such as novice, casual or expert";
+        return std::nullopt;
+      }
+      o.botSkill = v;
     } else if (a == "--save" || a == "--assets" || a == "--screenshot" || a == "--record" || a == "--replay") {
       if (!value(v)) return std::nullopt;
       if (v.empty()) {
@@ -144,6 +152,10 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
       error = "unknown option '" + std::string(a) + "'";
       return std::nullopt;
     }
+  }
+  if (!o.botSkill.empty() && !o.autoplay) {
+    error = "--bot-skill works with --autoplay";
+    return std::nullopt;
   }
   if (o.levels && !o.autoplay) {
     error = "--levels works with --autoplay";

@@ -27,6 +27,7 @@ struct Options {
   std::string ads = "all";  // which simulated ad types are available: none, rewarded, all
   bool adFail = false;      // simulated rewarded ads fail
   bool devKeys = false;     // the developer's keyboard shortcuts (always on in a debug build)
+  std::string botSkill;     // empty: the expert; a profile of assets/bot/skills.json
 };
 
 // Parses argv; on a bad option fills `error` with a message naming it and returns nullopt.
