@@ -48,6 +48,8 @@ const char* Usage() {
          "  --log-level L       error, warn, info (default), debug\n"
          "  --ads WHICH         simulated ad network: all (default), rewarded, none\n"
          "  --ad-fail           simulated rewarded ads report failure\n"
+         "  --dev-keys          developer keys: W win, L lose, D die, M end the power-up gun, E explode,\n"
+         "                      F fire/widen the crosshair, R reload, S inspect, F3 navigation lines\n"
          "  --bot-skill P       with --autoplay: how well the bot plays: novice, casual or expert (default)\n"
          "  --help, --version\n";
 }
@@ -83,6 +85,8 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
       o.resetProgress = true;
     else if (a == "--ad-fail")
       o.adFail = true;
+    else if (a == "--dev-keys")
+      o.devKeys = true;
     else if (a == "--frames") {
       long long n = 0;
       if (!value(v)) return std::nullopt;

@@ -30,6 +30,7 @@ struct Options {
   std::string logLevel = "info";
   std::string ads = "all";  // which simulated ad types are available: none, rewarded, all
   bool adFail = false;      // simulated rewarded ads fail
+  bool devKeys = false;     // the developer's keyboard shortcuts (always on in a debug build)
   std::string botSkill;     // empty: the expert; a profile of assets/bot/skills.json
 };
 

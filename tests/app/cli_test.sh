@@ -2,6 +2,7 @@
 # The command line: bad options give a clear message and exit 2; --help and --version exit 0.
 set -u
 horde="$1"
+config="${2:-Release}"  # a Debug build has the developer keys on by default
 fail=0
 check() {  # check NAME EXPECTED_STATUS EXPECTED_TEXT ARGS...
   local name="$1" want="$2" text="$3"
@@ -49,4 +50,44 @@ check level-jump 0 "1. Level 5 won" --headless --autoplay --levels 1 --level 5
 check stage-jump 0 "Level 2 begins at Stage 4" --headless --autoplay --levels 1 --level 2 --stage "Stage 4"
 check stage-unknown 0 "has no stage 'Stage 9' (its stages: Stage 1, Stage 2" --headless --level 2 --stage "Stage 9" --frames 2
 rm -rf "$(dirname "$save")"
+
+# The developer's keys are off for players: W in a replay wins the level only with --dev-keys. The
+# next run's level number tells whether the win was stored.
+dir="$(mktemp -d)"
+printf '30 down 360 640\n31 up\n120 key W\n' >"$dir/press-w.txt"
+printf '30 down 360 640\n31 up\n' >"$dir/tap.txt"
+"$horde" --headless --frames 200 --save "$dir/player.db" --replay "$dir/press-w.txt" >/dev/null 2>&1
+if [ "$config" = Debug ]; then default_level=2; else default_level=1; fi
+check dev-keys-off-by-default 0 "Level Number $default_level" --headless --frames 60 --save "$dir/player.db" --replay "$dir/tap.txt"
+"$horde" --headless --frames 200 --save "$dir/dev.db" --replay "$dir/press-w.txt" --dev-keys >/dev/null 2>&1
+check dev-keys-on-request 0 "Level Number 2" --headless --frames 60 --save "$dir/dev.db" --replay "$dir/tap.txt"
+
+# Redirected into a file, each log line is there as soon as it is said (not when a buffer fills or
+# the game exits), so a crash or a kill loses nothing. SIGTERM and SIGINT end the game cleanly
+# with a line saying where the progress is.
+waitfor() {  # waitfor FILE TEXT: up to 20 s
+  for _ in $(seq 200); do grep -qF -- "$2" "$1" 2>/dev/null && return 0; sleep 0.1; done
+  return 1
+}
+for sig in KILL TERM INT; do
+  log="$dir/log-$sig.txt"
+  "$horde" --headless --seconds 100000 --save "$dir/signal-$sig.db" >"$log" 2>&1 &
+  pid=$!
+  if ! waitfor "$log" "Initializing the social SDK"; then
+    echo "FAIL log-reaches-the-file-at-once ($sig): nothing in the file while the game runs"; fail=1
+    kill -KILL $pid 2>/dev/null; wait $pid 2>/dev/null; continue
+  fi
+  kill -$sig $pid
+  { wait $pid; } 2>/dev/null
+  status=$?
+  if [ $sig = KILL ]; then
+    if grep -qF "Initializing the social SDK" "$log"; then echo "ok   log-survives-a-kill"; else
+      echo "FAIL log-survives-a-kill: the line is gone"; fail=1; fi
+  elif [ $status -ne 0 ] || ! grep -qF "horde: quitting (SIG$sig); progress is saved in $dir/signal-$sig.db" "$log"; then
+    echo "FAIL quit-on-SIG$sig: exit $status"; tail -3 "$log"; fail=1
+  else
+    echo "ok   quit-on-SIG$sig"
+  fi
+done
+rm -rf "$dir"
 exit $fail
