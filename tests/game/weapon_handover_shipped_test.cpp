@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "dev_keys_switch.h"
 #include "economy/weapon_upgrade_ui.h"
 #include "game_flow/game_types.h"
 #include "platform/core/asset_database.h"
@@ -86,6 +87,8 @@ class ShippedGunPlay : public ::testing::Test {
     return n;
   }
 
+  // Key M hands a power-up gun back at once, a developer's shortcut.
+  DevKeysSwitch devKeys{true};
   JsonSceneSource source{ShippedAssetsDir()};
   TestWorld world;
   ScriptedInputSession input{world.engine()};
