@@ -19,6 +19,9 @@ inline constexpr size_t kMaxJsonDepth = 256;
 // The largest data file read (the biggest shipped one is under 100 KB).
 inline constexpr size_t kMaxDataFileBytes = 16u << 20;
 
+// The key a data file may use to name its JSON Schema (`horde --schema`); the loader ignores it.
+inline constexpr const char* kSchemaKey = "$schema";
+
 // Parses without letting an exception out, in time linear in the text's size. On failure `where`
 // is "line L, column C" (or, for a key written twice, the JSON pointer of the second one).
 bool ParseJson(std::string_view text, Json& out, std::string& where, std::string& message);
