@@ -31,6 +31,9 @@ bad_assets="$(mktemp -d)"
 cp -r "$(dirname "$0")/../../assets/." "$bad_assets/"
 sed -i '0,/"dragGain": 0.3/s//"dragGain": 7/' "$bad_assets/bot/skills.json"
 check bot-skill-bad-field 2 "/profiles/expert/dragGain: 7 is outside [0.01, 1]" --headless --autoplay --assets "$bad_assets" --frames 1
+# A pipe named as the profiles file is refused at once instead of blocking the start.
+rm "$bad_assets/bot/skills.json" && mkfifo "$bad_assets/bot/skills.json"
+check bot-skill-not-a-file 2 "skills.json: not a regular file" --headless --autoplay --assets "$bad_assets" --frames 1
 rm -rf "$bad_assets"
 check level-not-a-number 2 "--level expects a level number" --level zero
 check level-beyond-the-game 2 "--level 99: the game has 7 levels" --headless --level 99 --frames 1
