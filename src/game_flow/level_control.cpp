@@ -4,6 +4,7 @@
 
 #include "economy/weapon_upgrade_ui.h"
 #include "game_flow/game_control.h"
+#include "game_flow/level_flow_checks.h"
 #include "game_flow/save_manager.h"
 #include "game_flow/stored_keys.h"
 #include "platform/core/engine.h"
@@ -27,6 +28,7 @@ void LevelControl::CheckFields(FieldCheck& check) const {
   if (LevelList.empty()) check.Fail("LevelList", "is empty: the game has no level to play");
   for (size_t i = 0; i < LevelList.size(); ++i)
     if (!LevelList[i]) check.Fail("LevelList", i, "is null; every entry names a level object");
+  CheckLevelList(*this, check);
 }
 
 void LevelControl::Describe(TypeBuilder<LevelControl>& b) {
