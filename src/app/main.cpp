@@ -1,5 +1,6 @@
 // Horde: plays in a window where there is a display; otherwise (or with --headless) runs the same
 // game headless on a fixed step, optionally driven by the autoplay bot, and reports what happened.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include "app/autoplay.h"
 #include "app/nav_debug_draw.h"
 #include "app/options.h"
+#include "app/run_report.h"
 #include "game_flow/game_types.h"
 #include "platform/audio/audio_engine.h"
 #include "platform/audio/audio_output.h"
@@ -34,6 +36,7 @@
 #include "platform/ui/icon_atlas.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_system.h"
+#include "services/run_stats.h"
 
 namespace {
 
@@ -98,6 +101,33 @@ int main(int argc, char** argv) {
   }
   if (!store.movedAside.empty()) std::printf("horde: the old progress was kept at %s\n", store.movedAside.c_str());
   horde::Settings::SetStore(store.store.get());
+
+  // What the run did, for --report: fed by the game's hooks, written by FinishReport on every way out.
+  horde::RunStats runStats;
+  horde::RunStats::Install(&runStats);
+  const auto wallStart = std::chrono::steady_clock::now();
+  long long frames = 0;
+  horde::SimulatedSdks* sdksForReport = nullptr;
+  auto FinishReport = [&](const char* endedBy) {
+    if (opts.reportPath.empty()) return true;
+    horde::app::RunReportContext context;
+    context.seed = opts.seed;
+    if (opts.autoplay) context.botSkill = "expert";
+    context.endedBy = endedBy;
+    context.frames = frames;
+    context.gameSeconds = horde::Time::time();
+    context.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    if (sdksForReport) {
+      context.interstitialAds = sdksForReport->ads().shownCount(horde::AdType::Interstitial);
+      context.rewardedAds = sdksForReport->ads().shownCount(horde::AdType::RewardedVideo);
+    }
+    std::string reportError;
+    if (!horde::app::WriteRunReport(opts.reportPath, runStats, store.store.get(), context, reportError)) {
+      std::fprintf(stderr, "horde: --report: %s\n", reportError.c_str());
+      return false;
+    }
+    return true;
+  };
 
   horde::Engine engine;
   engine.SetFixedClock(opts.headless || wantScreenshot);
@@ -169,6 +199,7 @@ int main(int argc, char** argv) {
                                ? std::unique_ptr<horde::AudioOutput>(std::make_unique<horde::NullAudioOutput>())
                                : horde::MakeSdlAudioOutput());
   if (!audio.Install(engine, error)) Log::Warn("audio: " + error + "; running without sound");
+  runStats.soundSource = [&audio] { return &audio.startedCounts(); };
 
   horde::SdkConfig sdkConfig;
   horde::ParseAdAvailability(opts.ads, sdkConfig.ads);
@@ -176,16 +207,19 @@ int main(int argc, char** argv) {
   if (const char* key = std::getenv("HORDE_AD_APP_KEY"); key && *key) sdkConfig.adAppKey = key;
   horde::SimulatedSdks sdks(sdkConfig);
   sdks.Install(engine);
+  sdksForReport = &sdks;
 
   horde::JsonSceneSource builds(assets);
   horde::DataErrors dataErrors;
   if (!builds.Open(dataErrors)) {
     std::fprintf(stderr, "horde: %s\n", horde::JoinErrors(dataErrors).c_str());
+    FinishReport("error");
     return 1;
   }
   engine.SetSceneSource(&builds);
   if (!engine.LoadSceneNow(0, &error)) {
     std::fprintf(stderr, "horde: the first scene does not load:\n%s\n", error.c_str());
+    FinishReport("error");
     return 1;
   }
 
@@ -200,7 +234,6 @@ int main(int argc, char** argv) {
 
   const long long maxFrames = opts.frames.value_or(-1);
   const double maxSeconds = opts.seconds.value_or(-1.0);
-  long long frames = 0;
   if (window && !opts.headless) {
     horde::RunOptions run;
     run.maxFrames = maxFrames;
@@ -214,6 +247,17 @@ int main(int argc, char** argv) {
       ++frames;
     }
   }
+
+  // Why the run ended, for the report: a limit reached, the bot done with its levels (the last one
+  // lost or not), or the window closed.
+  const char* endedBy = "window";
+  if (maxFrames >= 0 && frames >= maxFrames)
+    endedBy = "frames";
+  else if (maxSeconds >= 0 && horde::Time::time() >= maxSeconds)
+    endedBy = "seconds";
+  else if (bot && bot->finished())
+    endedBy = !runStats.levels().empty() && runStats.levels().back().result == "lost" ? "lost" : "levels";
+  const bool reported = FinishReport(endedBy);
 
   if (wantScreenshot && renderer) {
     if (!renderer->SaveScreenshot(opts.screenshotPath)) {
@@ -230,5 +274,7 @@ int main(int argc, char** argv) {
   engine.RemoveSystem(&input);
   if (renderer) engine.RemoveSystem(renderer.get());
   engine.RemoveSystem(&navDebug);
-  return 0;
+  runStats.soundSource = nullptr;
+  horde::RunStats::Install(nullptr);
+  return reported ? 0 : 1;
 }

@@ -16,6 +16,7 @@
 #include "weapon_kit/attachment_behaviours.h"
 #include "weapon_kit/magazine.h"
 #include "weapon_kit/weapon_attachment_manager.h"
+#include "services/run_stats.h"
 
 namespace horde {
 
@@ -293,6 +294,7 @@ void PartUpgrade::ReleasedUpgradePart() {
 }
 
 void PartUpgrade::GunUpgraded() {
+  RunStats::PartBought();
   if (WeaponAttachmentManager* manager = Attachment.Get()) {
     switch (PartType) {
       case PartT::Muzzle:

@@ -17,6 +17,7 @@
 #include "player/character_control.h"
 #include "player/inventory_manager.h"
 #include "weapon_kit/weapon.h"
+#include "services/run_stats.h"
 
 namespace horde {
 
@@ -298,6 +299,7 @@ void WeaponUpgradeUI::ShowInstructionAfterCollectMoney() {
 
 void WeaponUpgradeUI::EvolveWeapon() {
   if (!CharacterControl::Instance) return;
+  RunStats::GunEvolved();
   CharacterControl::Instance->UpgradingWeapon();
   CharacterControl::Instance->SwitchToNextWeapon();
 }

@@ -23,6 +23,7 @@
 #include "weapon_kit/character_behaviour.h"
 #include "weapon_kit/service_locator.h"
 #include "weapon_kit/weapon_attachment_manager_behaviour.h"
+#include "services/run_stats.h"
 
 namespace horde {
 
@@ -205,6 +206,7 @@ void Weapon::Fire(float spreadMultiplier) {
   const AHashes& h = AHashes::Get();
   if (Animator* a = animator.Get()) a->Play(h.Fire, 0, 0.0f);
 
+  RunStats::ShotFired();  // one shot, however many projectiles it throws
   ammunitionCurrent = std::clamp(ammunitionCurrent - 1, 0, GetAmmunitionTotal());
   if (ammunitionCurrent == 0) SetSlideBack(1);
   muzzle->Effect();
@@ -244,9 +246,8 @@ void Weapon::Reload() {
     const int state = cycledReload ? h.ReloadOpen : (HasAmmunition() ? h.Reload : h.ReloadEmpty);
     a->Play(state, 0, 0.0f);
   }
-  const AudioClip* clip = ammunitionCurrent > 0 ? audioClipReload.Get() : audioClipReloadEmpty.Get();
-  if (SoundAndVibrationManager* sound = SoundAndVibrationManager::Instance)
-    sound->PlayCustomSound(clip, transform().position(), 1.0f, 1.0f);
+  // The reload is heard from the arms' reload state (its action-sound behaviour), like every other
+  // action: playing it here as well doubled it.
 }
 
 void Weapon::FillAmmunition(int /*amount*/) {
