@@ -10,7 +10,8 @@ RunStats* gCurrent = nullptr;
 
 double RunStats::Level::GameSeconds(double now) const {
   if (startedAt < 0) return 0.0;
-  const double end = endedAt >= 0 && result != "unfinished" ? endedAt : now;
+  // A level still being played runs to now; a revived one too, though its loss set endedAt.
+  const double end = endedAt >= 0 && (result != "unfinished" || closed) ? endedAt : now;
   return end > startedAt ? end - startedAt : 0.0;
 }
 
@@ -46,6 +47,10 @@ void RunStats::CloseSounds() {
 
 void RunStats::Close() {
   CloseSounds();
+  if (Level* l = Open()) {
+    if (l->result == "unfinished") l->endedAt = Time::time();
+    l->closed = true;
+  }
   levelOpen_ = false;
 }
 

@@ -21,7 +21,7 @@ class RunStats {
     std::string name;
     std::string result = "unfinished";  // "won", "lost" or "unfinished"
     double startedAt = -1;              // game time of the first tap; -1 before it
-    double endedAt = -1;                // game time the level was last won or lost
+    double endedAt = -1;                // game time the level was last won or lost, or left unfinished
     int enemiesKilled = 0;
     int shotsFired = 0;
     int hits = 0;
@@ -33,6 +33,7 @@ class RunStats {
     int evolutions = 0;
     int vibrations = 0;
     SoundCounts sounds;  // sounds started while this level was open, per clip
+    bool closed = false;  // another level was opened after it, or the run ended
 
     // Seconds of game time from the first tap to the end (or to `now` while it runs).
     double GameSeconds(double now) const;
