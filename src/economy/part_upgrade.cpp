@@ -13,10 +13,10 @@
 #include "platform/ui/label.h"
 #include "platform/ui/rect_transform.h"
 #include "services/ad_control.h"
+#include "services/run_stats.h"
 #include "weapon_kit/attachment_behaviours.h"
 #include "weapon_kit/magazine.h"
 #include "weapon_kit/weapon_attachment_manager.h"
-#include "services/run_stats.h"
 
 namespace horde {
 

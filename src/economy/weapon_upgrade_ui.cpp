@@ -16,8 +16,8 @@
 #include "platform/ui/ui.h"
 #include "player/character_control.h"
 #include "player/inventory_manager.h"
-#include "weapon_kit/weapon.h"
 #include "services/run_stats.h"
+#include "weapon_kit/weapon.h"
 
 namespace horde {
 

@@ -32,7 +32,7 @@ class RunStats {
     int partsBought = 0;
     int evolutions = 0;
     int vibrations = 0;
-    SoundCounts sounds;  // sounds started while this level was open, per clip
+    SoundCounts sounds;   // sounds started while this level was open, per clip
     bool closed = false;  // another level was opened after it, or the run ended
 
     // Seconds of game time from the first tap to the end (or to `now` while it runs).

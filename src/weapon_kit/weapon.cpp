@@ -18,12 +18,12 @@
 #include "player/character_control.h"
 #include "player/reward_item_behavior.h"
 #include "screens/gameplay_ui.h"
+#include "services/run_stats.h"
 #include "weapon_kit/ahashes.h"
 #include "weapon_kit/attachment_behaviours.h"
 #include "weapon_kit/character_behaviour.h"
 #include "weapon_kit/service_locator.h"
 #include "weapon_kit/weapon_attachment_manager_behaviour.h"
-#include "services/run_stats.h"
 
 namespace horde {
 

@@ -34,4 +34,32 @@ check autoplay-wins-two-levels 0 "2 level(s) played, 2 won" --headless --autopla
 check autoplay-claims-the-reward 0 "Autoplay: taps Win Panel/Claim" --headless --autoplay --levels 2 --save "$save.second"
 check autoplay-buys-an-upgrade 0 "Autoplay: bought an upgrade (1 so far)" --headless --autoplay --levels 2 --save "$save.third"
 rm -rf "$(dirname "$save")"
+
+# The run report: complete JSON however the run ends, and what the player heard in it.
+dir="$(mktemp -d)"
+report_check() {  # report_check NAME FILE PYTHON_CONDITION (d is the report)
+  local name="$1" file="$2" cond="$3"
+  if [ -e "$file.tmp" ]; then echo "FAIL $name: $file.tmp left behind"; fail=1; return; fi
+  if ! /usr/bin/python3 -c "import json,sys; d=json.load(open(sys.argv[1])); sys.exit(0 if ($cond) else 1)" "$file"; then
+    echo "FAIL $name: $cond"; head -c 600 "$file"; echo; fail=1; return
+  fi
+  echo "ok   $name"
+}
+shots='all(sum(n for c, n in l["sounds"].items() if c.startswith("shot_")) == l["shotsFired"] for l in d["levels"])'
+check report-by-frames 0 "ran 30 frames" --headless --frames 30 --save "$dir/a.db" --report "$dir/frames.json"
+report_check report-by-frames "$dir/frames.json" \
+  'd["version"] == 1 and d["endedBy"] == "frames" and d["frames"] == 30 and d["botSkill"] is None and [l["result"] for l in d["levels"]] == ["unfinished"] and d["progress"]["FirstOpen"] == 1'
+check report-by-levels 0 "1 won" --headless --autoplay --levels 1 --save "$dir/b.db" --report "$dir/levels.json"
+report_check report-by-levels "$dir/levels.json" \
+  'd["endedBy"] == "levels" and d["levels"][0]["result"] == "won" and d["levels"][0]["shotsFired"] > 0 and '"$shots"' and d["levels"][0]["sounds"]["footstep_loop"] >= 2 and d["levels"][0]["enemiesKilled"] > 0 and d["progress"]["ActiveLevel"] == 1'
+# A death by the D key in a replay and a tap on the lose screen's Revive: heard once, one blast.
+printf '900 key D\n940 down 360 527\n941 up\n' > "$dir/die.txt"
+check report-by-seconds 0 "ran" --headless --autoplay --levels 2 --seconds 60 --replay "$dir/die.txt" --save "$dir/c.db" --report "$dir/died.json"
+report_check report-death-and-revival "$dir/died.json" \
+  'd["endedBy"] == "seconds" and d["levels"][0]["deaths"] == 1 and d["levels"][0]["revivals"] == 1 and d["levels"][0]["sounds"]["player_death"] == 1 and d["levels"][0]["sounds"]["explosion"] >= 1 and d["ads"]["rewarded"] == 1 and '"$shots"
+printf '900 key D\n' > "$dir/lose.txt"
+check report-lost 0 "0 won" --headless --autoplay --levels 1 --replay "$dir/lose.txt" --save "$dir/d.db" --report "$dir/lost.json"
+report_check report-lost "$dir/lost.json" 'd["endedBy"] == "lost" and d["levels"][0]["result"] == "lost"'
+check report-unwritable 1 "--report: cannot write $dir/missing/r.json.tmp" --headless --frames 5 --save "$dir/e.db" --report "$dir/missing/r.json"
+rm -rf "$dir"
 exit $fail

@@ -202,7 +202,8 @@ TEST_F(ShippedSounds, ADeathIsHeardOnceAndARevivalBlastClearsTheZombiesRoundTheP
   ASSERT_TRUE(player().GetIsDeadStatus());
   EXPECT_EQ(Started("player_death"), 1);
   const std::vector<PlayRecord>& plays = audio.nullOutput()->plays();
-  auto death = std::find_if(plays.rbegin(), plays.rend(), [](const PlayRecord& r) { return r.clipId == "player_death"; });
+  auto death =
+      std::find_if(plays.rbegin(), plays.rend(), [](const PlayRecord& r) { return r.clipId == "player_death"; });
   ASSERT_NE(death, plays.rend());
   EXPECT_FLOAT_EQ(death->volume, 0.7f);
   EXPECT_LT(glm::distance(death->position, player().transform().position()), 0.05f) << "heard where the player stands";

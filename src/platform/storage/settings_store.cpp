@@ -332,8 +332,8 @@ std::vector<SettingsStore::Entry> SettingsStore::Entries() const {
   std::vector<Entry> entries;
   sqlite3* db = impl_->db;
   sqlite3_stmt* stmt = nullptr;
-  if (!db || sqlite3_prepare_v2(db, "SELECT key, type, value FROM settings ORDER BY key", -1, &stmt, nullptr) !=
-                 SQLITE_OK) {
+  if (!db ||
+      sqlite3_prepare_v2(db, "SELECT key, type, value FROM settings ORDER BY key", -1, &stmt, nullptr) != SQLITE_OK) {
     sqlite3_finalize(stmt);
     return entries;
   }
@@ -347,7 +347,7 @@ std::vector<SettingsStore::Entry> SettingsStore::Entries() const {
     } else if (type == kTypeFloat) {
       e.isFloat = true;
       e.floatValue = sqlite3_column_type(stmt, 2) == SQLITE_NULL ? std::numeric_limits<double>::quiet_NaN()
-                                                                  : sqlite3_column_double(stmt, 2);
+                                                                 : sqlite3_column_double(stmt, 2);
     } else {
       continue;  // a row of no known type reads as absent, as it does for the game
     }
