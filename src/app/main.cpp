@@ -90,6 +90,11 @@ int main(int argc, char** argv) {
     if (!opts.frames && !opts.seconds) opts.seconds = 900.0;
   }
   horde::Random::Seed(opts.seed);
+  horde::app::BotSkill botSkill;
+  if (opts.autoplay && !horde::app::LoadBotSkill(assets, opts.botSkill.empty() ? "expert" : opts.botSkill, botSkill, error)) {
+    std::fprintf(stderr, "horde: --bot-skill: %s\n", error.c_str());
+    return 2;
+  }
 
   // Progress: the player's database, kept safe (a corrupt file is moved aside, never deleted).
   const std::string savePath = opts.savePath.empty() ? horde::DefaultProgressPath() : opts.savePath;
@@ -112,7 +117,7 @@ int main(int argc, char** argv) {
     if (opts.reportPath.empty()) return true;
     horde::app::RunReportContext context;
     context.seed = opts.seed;
-    if (opts.autoplay) context.botSkill = "expert";
+    if (opts.autoplay) context.botSkill = opts.botSkill.empty() ? "expert" : opts.botSkill;
     context.endedBy = endedBy;
     context.frames = frames;
     context.gameSeconds = horde::Time::time();
@@ -225,7 +230,7 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<horde::app::Autoplay> bot;
   if (opts.autoplay) {
-    bot = std::make_unique<horde::app::Autoplay>(*scripted, opts.levels.value_or(0));
+    bot = std::make_unique<horde::app::Autoplay>(*scripted, opts.levels.value_or(0), botSkill, opts.seed);
     // The bot acts before input is sampled, so what it presses is seen in the same frame.
     engine.RemoveSystem(&input);
     engine.AddSystem(bot.get());

@@ -45,6 +45,7 @@ const char* Usage() {
          "  --log-level L       error, warn, info (default), debug\n"
          "  --ads WHICH         simulated ad network: all (default), rewarded, none\n"
          "  --ad-fail           simulated rewarded ads report failure\n"
+         "  --bot-skill P       with --autoplay: how well the bot plays: novice, casual or expert (default)\n"
          "  --help, --version\n";
 }
 
@@ -125,6 +126,13 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
         return std::nullopt;
       }
       o.ads = v;
+    } else if (a == "--bot-skill") {
+      if (!value(v)) return std::nullopt;
+      if (v.empty()) {
+        error = "--bot-skill expects a profile name such as novice, casual or expert";
+        return std::nullopt;
+      }
+      o.botSkill = v;
     } else if (a == "--save" || a == "--assets" || a == "--screenshot" || a == "--record" || a == "--replay" ||
                a == "--report") {
       if (!value(v)) return std::nullopt;
@@ -143,6 +151,10 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
       error = "unknown option '" + std::string(a) + "'";
       return std::nullopt;
     }
+  }
+  if (!o.botSkill.empty() && !o.autoplay) {
+    error = "--bot-skill works with --autoplay";
+    return std::nullopt;
   }
   if (o.levels && !o.autoplay) {
     error = "--levels works with --autoplay";

@@ -27,6 +27,7 @@ struct Options {
   std::string logLevel = "info";
   std::string ads = "all";  // which simulated ad types are available: none, rewarded, all
   bool adFail = false;      // simulated rewarded ads fail
+  std::string botSkill;     // empty: the expert; a profile of assets/bot/skills.json
 };
 
 // Parses argv; on a bad option fills `error` with a message naming it and returns nullopt.

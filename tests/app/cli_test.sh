@@ -23,6 +23,14 @@ check frames-not-a-number 2 "--frames expects a whole number" --frames ten
 check missing-value 2 "needs a value" --seed
 check bad-size 2 "--size expects WIDTHxHEIGHT" --size 12by7
 check levels-needs-autoplay 2 "--levels works with --autoplay" --levels 2
+check bot-skill-needs-autoplay 2 "--bot-skill works with --autoplay" --bot-skill novice
+check bot-skill-unknown 2 "no bot skill profile 'clumsy' (known: " --headless --autoplay --bot-skill clumsy --frames 1
+# A profile with a field out of range is refused with the field named.
+bad_assets="$(mktemp -d)"
+cp -r "$(dirname "$0")/../../assets/." "$bad_assets/"
+sed -i '0,/"dragGain": 0.3/s//"dragGain": 7/' "$bad_assets/bot/skills.json"
+check bot-skill-bad-field 2 "/profiles/expert/dragGain: 7 is outside [0.01, 1]" --headless --autoplay --assets "$bad_assets" --frames 1
+rm -rf "$bad_assets"
 check help 0 "usage: horde" --help
 check version 0 "horde " --version
 
