@@ -286,16 +286,6 @@ void Autoplay::SampleInput() {
     else if (Time::time() - levelStart_ > stuckAfterSeconds)
       EndLevel("stuck");
   }
-  if (endedAt_ >= 0 && level && !level->LevelCompleted && !level->IsLoadingScene && !results_.empty() &&
-      std::string_view(results_.back().outcome) == "lost") {
-    // Revived on the lose screen (a replay's tap): the level goes on, and its loss is taken back.
-    gameSecondsTotal_ -= results_.back().gameSeconds;
-    results_.pop_back();
-    endedAt_ = -1;
-    claimPressed_ = false;
-    claimTapped_ = false;
-    Log::Info("Autoplay: revived; the level goes on");
-  }
   if (endedAt_ >= 0) {
     if (finished()) {
       engine->RequestQuit();

@@ -108,8 +108,9 @@ int main(int argc, char** argv) {
   horde::Settings::SetStore(store.store.get());
 
   // What the run did, for --report: fed by the game's hooks, written by FinishReport on every way out.
+  // The collector keeps an entry per level, so it is fed only when a report is asked for.
   horde::RunStats runStats;
-  horde::RunStats::Install(&runStats);
+  if (!opts.reportPath.empty()) horde::RunStats::Install(&runStats);
   const auto wallStart = std::chrono::steady_clock::now();
   long long frames = 0;
   horde::SimulatedSdks* sdksForReport = nullptr;

@@ -58,7 +58,10 @@ void HitDetector::OnCollisionEnter(const Collision& collision) {
   const ContactPoint& contact = collision.GetContact(0);
   const Vec3 point = contact.point;
   const Quat splashRotation = math::LookRotation(-contact.normal);
-  if (collision.gameObject->layer() == kProjectileLayer) RunStats::ProjectileHit();
+  if (collision.gameObject->layer() == kProjectileLayer) {
+    const BulletControl* bullet = collision.gameObject->GetComponent<BulletControl>();
+    RunStats::ProjectileHit(bullet ? bullet->GetShot() : 0);
+  }
   const float finalDamage = SetDamageEffectAtImpact(damage, point);
   combat_feedback::SpawnEffectOnBulletImpact("Blood Effect", point, splashRotation);
   PartGetHit(finalDamage);

@@ -80,11 +80,23 @@ void RunStats::LevelEnded(bool won) {
   // The sounds of the end screen still belong to this level; they are closed with it.
 }
 
-void RunStats::ShotFired() {
-  if (Level* l = gCurrent ? gCurrent->Open() : nullptr) ++l->shotsFired;
+long long RunStats::ShotFired() {
+  if (!gCurrent) return 0;
+  if (Level* l = gCurrent->Open()) ++l->shotsFired;
+  return ++gCurrent->shots_;
 }
-void RunStats::ProjectileHit() {
-  if (Level* l = gCurrent ? gCurrent->Open() : nullptr) ++l->hits;
+void RunStats::ProjectileHit(long long shot) {
+  RunStats* s = gCurrent;
+  Level* l = s ? s->Open() : nullptr;
+  if (!l) return;
+  if (shot > 0) {
+    // A shotgun's pellets land within a frame or two of each other; a few recent shots are enough.
+    for (long long seen : s->recentHitShots_)
+      if (seen == shot) return;
+    s->recentHit_ = (s->recentHit_ + 1) % 8;
+    s->recentHitShots_[s->recentHit_] = shot;
+  }
+  ++l->hits;
 }
 void RunStats::EnemyKilled() {
   if (Level* l = gCurrent ? gCurrent->Open() : nullptr) ++l->enemiesKilled;

@@ -51,8 +51,11 @@ class RunStats {
   static void LevelOpened(int index, int number, std::string_view name);
   static void LevelStarted();  // the first tap
   static void LevelEnded(bool won);
-  static void ShotFired();
-  static void ProjectileHit();
+  // Answers the shot's number in the run (from 1; 0 with no collector), which its projectiles carry.
+  static long long ShotFired();
+  // A projectile of shot `shot` struck an enemy; a shot counts as one hit however many of its
+  // projectiles strike (0: a projectile of no known shot, counted on its own).
+  static void ProjectileHit(long long shot);
   static void EnemyKilled();
   static void CoinsEarned(double amount);
   static void CoinsSpent(double amount);
@@ -77,6 +80,9 @@ class RunStats {
   std::vector<Level> levels_;
   bool levelOpen_ = false;
   SoundCounts soundsAtOpen_;
+  long long shots_ = 0;
+  long long recentHitShots_[8] = {};  // shots already counted as hits, newest at recentHit_
+  int recentHit_ = 0;
   int vibrations_ = 0;
 };
 

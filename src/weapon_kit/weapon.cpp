@@ -206,7 +206,7 @@ void Weapon::Fire(float spreadMultiplier) {
   const AHashes& h = AHashes::Get();
   if (Animator* a = animator.Get()) a->Play(h.Fire, 0, 0.0f);
 
-  RunStats::ShotFired();  // one shot, however many projectiles it throws
+  const long long shot = RunStats::ShotFired();  // one shot, however many projectiles it throws
   ammunitionCurrent = std::clamp(ammunitionCurrent - 1, 0, GetAmmunitionTotal());
   if (ammunitionCurrent == 0) SetSlideBack(1);
   muzzle->Effect();
@@ -217,6 +217,7 @@ void Weapon::Fire(float spreadMultiplier) {
     GameObject* projectile = ReturnAmmoFromPool();
     if (!projectile) continue;
     Launch(*projectile, r * (FinalAccuracy * spreadMultiplier), damage);
+    if (BulletControl* bullet = projectile->GetComponent<BulletControl>()) bullet->SetShot(shot);
   }
 
   if (IsPowerUp && ammunitionCurrent <= 0) {

@@ -60,13 +60,13 @@ report_check report-by-frames "$dir/frames.json" \
 check report-by-levels 0 "1 won" --headless --autoplay --levels 1 --save "$dir/b.db" --report "$dir/levels.json"
 report_check report-by-levels "$dir/levels.json" \
   'd["endedBy"] == "levels" and d["levels"][0]["result"] == "won" and d["levels"][0]["shotsFired"] > 0 and '"$shots"' and d["levels"][0]["sounds"]["footstep_loop"] >= 2 and d["levels"][0]["enemiesKilled"] > 0 and d["progress"]["ActiveLevel"] == 1'
-# A death by the D key in a replay and a tap on the lose screen's Revive: heard once, one blast.
-printf '900 key D\n940 down 360 527\n941 up\n' > "$dir/die.txt"
-check report-by-seconds 0 "ran" --headless --autoplay --levels 2 --seconds 60 --replay "$dir/die.txt" --save "$dir/c.db" --report "$dir/died.json"
+# A death by the D key in a replay; a bot that watches rewarded ads revives: each death heard once,
+# the revival sets off its blast.
+printf '900 key D\n' > "$dir/die.txt"
+check report-by-seconds 0 "ran" --headless --autoplay --bot-skill casual --levels 2 --seconds 60 --replay "$dir/die.txt" --save "$dir/c.db" --report "$dir/died.json"
 report_check report-death-and-revival "$dir/died.json" \
-  'd["endedBy"] == "seconds" and d["levels"][0]["deaths"] == 1 and d["levels"][0]["revivals"] == 1 and d["levels"][0]["sounds"]["player_death"] == 1 and d["levels"][0]["sounds"]["explosion"] >= 1 and d["ads"]["rewarded"] == 1 and '"$shots"
-printf '900 key D\n' > "$dir/lose.txt"
-check report-lost 0 "0 won" --headless --autoplay --levels 1 --replay "$dir/lose.txt" --save "$dir/d.db" --report "$dir/lost.json"
+  'd["endedBy"] == "seconds" and d["botSkill"] == "casual" and d["levels"][0]["deaths"] >= 1 and d["levels"][0]["revivals"] == 1 and d["levels"][0]["sounds"]["player_death"] == d["levels"][0]["deaths"] and d["levels"][0]["sounds"]["explosion"] >= 1 and d["ads"]["rewarded"] == 1 and '"$shots"
+check report-lost 0 "0 won" --headless --autoplay --levels 1 --replay "$dir/die.txt" --save "$dir/d.db" --report "$dir/lost.json"
 report_check report-lost "$dir/lost.json" 'd["endedBy"] == "lost" and d["levels"][0]["result"] == "lost"'
 check report-unwritable 1 "--report: cannot write $dir/missing/r.json.tmp" --headless --frames 5 --save "$dir/e.db" --report "$dir/missing/r.json"
 rm -rf "$dir"

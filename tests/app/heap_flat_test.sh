@@ -7,7 +7,7 @@ set -u
 horde="$1"
 levels="${2:-150}"
 warm="${3:-10}"
-allowed="${4:-256}"
+allowed="${4:-64}"
 if [ "${HORDE_LONG_TESTS:-0}" != 1 ]; then
   echo "skipped: set HORDE_LONG_TESTS=1 to run the long heap check"
   exit 77
@@ -27,14 +27,15 @@ levels, warm, allowed = int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
 if len(heap) != levels:
     sys.exit(f"FAIL: {len(heap)} levels logged their heap, expected {levels}")
 after = heap[warm - 1:]
-base = after[0]
-peak = max(after)
-# The trend over the second half against the first, so one busy level does not decide.
+# Levels differ in what they hold, so compare halves of the run rather than single levels: a heap
+# that keeps what each level left behind shows as a higher mean and a higher peak later on.
 half = len(after) // 2
-first, second = sum(after[:half]) / half, sum(after[half:]) / (len(after) - half)
-print(f"live heap after level {warm}: {base} KB; peak later {peak} KB; "
-      f"mean of the first half {first:.0f} KB, of the second {second:.0f} KB; level {levels}: {heap[-1]} KB")
-if peak - base > allowed or second - first > allowed / 2:
+first, second = after[:half], after[half:]
+mean_growth = sum(second) / len(second) - sum(first) / len(first)
+peak_growth = max(second) - max(first)
+print(f"live heap after level {warm}: {after[0]} KB, at level {levels}: {heap[-1]} KB; "
+      f"second half against the first: mean {mean_growth:+.0f} KB, peak {peak_growth:+d} KB")
+if mean_growth > allowed or peak_growth > allowed:
     sys.exit(f"FAIL: the live heap grew by more than {allowed} KB after the first {warm} levels")
 print("ok   live heap flat")
 PY
