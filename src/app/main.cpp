@@ -96,17 +96,6 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  // Progress: the player's database, kept safe (a corrupt file is moved aside, never deleted).
-  const std::string savePath = opts.savePath.empty() ? horde::DefaultProgressPath() : opts.savePath;
-  horde::StoreOpenResult store =
-      opts.resetProgress ? horde::ResetProgress(savePath) : horde::SettingsStore::Open(savePath);
-  if (!store.store) {
-    std::fprintf(stderr, "horde: cannot open the progress database %s: %s\n", savePath.c_str(), store.message.c_str());
-    return 1;
-  }
-  if (!store.movedAside.empty()) std::printf("horde: the old progress was kept at %s\n", store.movedAside.c_str());
-  horde::Settings::SetStore(store.store.get());
-
   // What the run did, for --report: fed by the game's hooks, written by FinishReport on every way out.
   // The collector keeps an entry per level, so it is fed only when a report is asked for.
   horde::RunStats runStats;
@@ -114,6 +103,7 @@ int main(int argc, char** argv) {
   const auto wallStart = std::chrono::steady_clock::now();
   long long frames = 0;
   horde::SimulatedSdks* sdksForReport = nullptr;
+  const horde::SettingsStore* storeForReport = nullptr;
   auto FinishReport = [&](const char* endedBy) {
     if (opts.reportPath.empty()) return true;
     horde::app::RunReportContext context;
@@ -128,12 +118,25 @@ int main(int argc, char** argv) {
       context.rewardedAds = sdksForReport->ads().shownCount(horde::AdType::RewardedVideo);
     }
     std::string reportError;
-    if (!horde::app::WriteRunReport(opts.reportPath, runStats, store.store.get(), context, reportError)) {
+    if (!horde::app::WriteRunReport(opts.reportPath, runStats, storeForReport, context, reportError)) {
       std::fprintf(stderr, "horde: --report: %s\n", reportError.c_str());
       return false;
     }
     return true;
   };
+
+  // Progress: the player's database, kept safe (a corrupt file is moved aside, never deleted).
+  const std::string savePath = opts.savePath.empty() ? horde::DefaultProgressPath() : opts.savePath;
+  horde::StoreOpenResult store =
+      opts.resetProgress ? horde::ResetProgress(savePath) : horde::SettingsStore::Open(savePath);
+  if (!store.store) {
+    std::fprintf(stderr, "horde: cannot open the progress database %s: %s\n", savePath.c_str(), store.message.c_str());
+    FinishReport("error");
+    return 1;
+  }
+  if (!store.movedAside.empty()) std::printf("horde: the old progress was kept at %s\n", store.movedAside.c_str());
+  horde::Settings::SetStore(store.store.get());
+  storeForReport = store.store.get();
 
   horde::Engine engine;
   engine.SetFixedClock(opts.headless || wantScreenshot);
@@ -153,6 +156,7 @@ int main(int argc, char** argv) {
     window = horde::GameWindow::Open(wo, &error);
     if (!window) {
       std::fprintf(stderr, "horde: cannot open a window: %s\n", error.c_str());
+      FinishReport("error");
       return 1;
     }
     renderer = std::make_unique<horde::Renderer>(*window);
@@ -188,6 +192,7 @@ int main(int argc, char** argv) {
     if (!in || !scripted->QueueScript(text.str(), error)) {
       std::fprintf(stderr, "horde: --replay %s: %s\n", opts.replayPath.c_str(),
                    in ? error.c_str() : "cannot read the file");
+      FinishReport("error");
       return 2;
     }
   }
@@ -196,6 +201,7 @@ int main(int argc, char** argv) {
     recorder = std::make_unique<horde::InputRecorder>(opts.recordPath);
     if (!recorder->ok()) {
       std::fprintf(stderr, "horde: --record %s: cannot write the file\n", opts.recordPath.c_str());
+      FinishReport("error");
       return 2;
     }
     input.SetRecorder(recorder.get());

@@ -68,6 +68,8 @@ report_check report-death-and-revival "$dir/died.json" \
   'd["endedBy"] == "seconds" and d["botSkill"] == "casual" and d["levels"][0]["deaths"] >= 1 and d["levels"][0]["revivals"] == 1 and d["levels"][0]["sounds"]["player_death"] == d["levels"][0]["deaths"] and d["levels"][0]["sounds"]["explosion"] >= 1 and d["ads"]["rewarded"] == 1 and '"$shots"
 check report-lost 0 "0 won" --headless --autoplay --levels 1 --replay "$dir/die.txt" --save "$dir/d.db" --report "$dir/lost.json"
 report_check report-lost "$dir/lost.json" 'd["endedBy"] == "lost" and d["levels"][0]["result"] == "lost"'
+check report-on-error 2 "cannot read the file" --headless --replay "$dir/none.txt" --save "$dir/f.db" --report "$dir/error.json"
+report_check report-on-error "$dir/error.json" 'd["endedBy"] == "error" and d["levels"] == []'
 check report-unwritable 1 "--report: cannot write $dir/missing/r.json.tmp" --headless --frames 5 --save "$dir/e.db" --report "$dir/missing/r.json"
 rm -rf "$dir"
 exit $fail
