@@ -114,7 +114,7 @@ void CharacterControl::OnUpdate() {
   if (IsDead) return;
   CharacterBehavior();
   SetHP(kRegenerationPerSecond * Time::deltaTime());
-  if (Input::GetKeyDown("D")) Die();
+  if (Input::GetDevKeyDown("D")) Die();
 }
 
 Character* CharacterControl::GetCharacter() const {
