@@ -8,6 +8,7 @@
 #include <string>
 
 #include "combat/enemy_behavior.h"
+#include "dev_keys_switch.h"
 #include "feedback/sound_and_vibration_manager.h"
 #include "game_flow/game_types.h"
 #include "game_flow/level_control.h"
@@ -197,6 +198,7 @@ TEST_F(ShippedSounds, ADeathIsHeardOnceAndARevivalBlastClearsTheZombiesRoundTheP
   ASSERT_FALSE(player().GetIsDeadStatus());
 
   const long long walkingBefore = Started("footstep_loop");
+  DevKeysSwitch devKeys(true);  // the D key kills the player on a developer's build
   input.input.Key("D");
   world.Frames(2);
   ASSERT_TRUE(player().GetIsDeadStatus());
