@@ -107,12 +107,12 @@ report_check report-by-frames "$rdir/frames.json" \
 check report-by-levels 0 "1 won" --headless --autoplay --levels 1 --save "$rdir/b.db" --report "$rdir/levels.json"
 report_check report-by-levels "$rdir/levels.json" \
   'd["endedBy"] == "levels" and d["levels"][0]["result"] == "won" and d["levels"][0]["shotsFired"] > 0 and '"$shots"' and d["levels"][0]["sounds"]["footstep_loop"] >= 2 and d["levels"][0]["enemiesKilled"] > 0 and d["progress"]["ActiveLevel"] == 1'
-# A death by the D key in a replay; a bot that watches rewarded ads revives: each death heard once,
-# the revival sets off its blast.
+# A death by the D key in a replay; a bot that watches rewarded ads revives: the death is heard once,
+# the revival sets off its blast, and the revived player goes on to win the level.
 printf '900 key D\n' > "$rdir/die.txt"
 check report-by-seconds 0 "ran" --headless --autoplay --bot-skill casual --levels 2 --seconds 60 --replay "$rdir/die.txt" --dev-keys --save "$rdir/c.db" --report "$rdir/died.json"
 report_check report-death-and-revival "$rdir/died.json" \
-  'd["endedBy"] == "seconds" and d["botSkill"] == "casual" and d["levels"][0]["deaths"] >= 1 and d["levels"][0]["revivals"] == 1 and d["levels"][0]["sounds"]["player_death"] == d["levels"][0]["deaths"] and d["levels"][0]["sounds"]["explosion"] >= 1 and d["ads"]["rewarded"] == 1 and '"$shots"
+  'd["endedBy"] == "seconds" and d["botSkill"] == "casual" and d["levels"][0]["deaths"] >= 1 and d["levels"][0]["revivals"] == 1 and d["levels"][0]["sounds"]["player_death"] == d["levels"][0]["deaths"] and d["levels"][0]["sounds"]["explosion"] >= 1 and d["ads"]["rewarded"] >= 1 and d["levels"][0]["result"] == "won" and '"$shots"
 check report-lost 0 "0 won" --headless --autoplay --levels 1 --replay "$rdir/die.txt" --dev-keys --save "$rdir/d.db" --report "$rdir/lost.json"
 report_check report-lost "$rdir/lost.json" 'd["endedBy"] == "lost" and d["levels"][0]["result"] == "lost"'
 check report-on-error 2 "cannot read the file" --headless --replay "$rdir/none.txt" --save "$rdir/f.db" --report "$rdir/error.json"
