@@ -300,6 +300,7 @@ void WeaponUpgradeUI::ShowInstructionAfterCollectMoney() {
 void WeaponUpgradeUI::EvolveWeapon() {
   if (!CharacterControl::Instance) return;
   RunStats::GunEvolved();
+  Log::Info("Gun evolved: the next gun is drawn");
   CharacterControl::Instance->UpgradingWeapon();
   CharacterControl::Instance->SwitchToNextWeapon();
 }
