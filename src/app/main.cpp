@@ -1,5 +1,6 @@
 // Horde: plays in a window where there is a display; otherwise (or with --headless) runs the same
 // game headless on a fixed step, optionally driven by the autoplay bot, and reports what happened.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include "app/nav_debug_draw.h"
 #include "app/options.h"
 #include "app/quit_signals.h"
+#include "app/run_report.h"
 #include "game_flow/game_control.h"
 #include "game_flow/game_types.h"
 #include "game_flow/level_control.h"
@@ -41,6 +43,7 @@
 #include "platform/ui/icon_atlas.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_system.h"
+#include "services/run_stats.h"
 
 namespace {
 
@@ -117,6 +120,35 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  // What the run did, for --report: fed by the game's hooks, written by FinishReport on every way out.
+  // The collector keeps an entry per level, so it is fed only when a report is asked for.
+  horde::RunStats runStats;
+  if (!opts.reportPath.empty()) horde::RunStats::Install(&runStats);
+  const auto wallStart = std::chrono::steady_clock::now();
+  long long frames = 0;
+  horde::SimulatedSdks* sdksForReport = nullptr;
+  const horde::SettingsStore* storeForReport = nullptr;
+  auto FinishReport = [&](const char* endedBy) {
+    if (opts.reportPath.empty()) return true;
+    horde::app::RunReportContext context;
+    context.seed = opts.seed;
+    if (opts.autoplay) context.botSkill = opts.botSkill.empty() ? "expert" : opts.botSkill;
+    context.endedBy = endedBy;
+    context.frames = frames;
+    context.gameSeconds = horde::Time::time();
+    context.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    if (sdksForReport) {
+      context.interstitialAds = sdksForReport->ads().shownCount(horde::AdType::Interstitial);
+      context.rewardedAds = sdksForReport->ads().shownCount(horde::AdType::RewardedVideo);
+    }
+    std::string reportError;
+    if (!horde::app::WriteRunReport(opts.reportPath, runStats, storeForReport, context, reportError)) {
+      std::fprintf(stderr, "horde: --report: %s\n", reportError.c_str());
+      return false;
+    }
+    return true;
+  };
+
   // Progress: the player's database, kept safe (a corrupt file is moved aside, never deleted).
   const std::string savePath = opts.savePath.empty() ? horde::DefaultProgressPath() : opts.savePath;
   horde::StoreOpenResult store;
@@ -130,10 +162,12 @@ int main(int argc, char** argv) {
   }
   if (!store.store) {
     std::fprintf(stderr, "horde: cannot open the progress database %s: %s\n", savePath.c_str(), store.message.c_str());
+    FinishReport("error");
     return 1;
   }
   if (!store.movedAside.empty()) std::printf("horde: the old progress was kept at %s\n", store.movedAside.c_str());
   horde::Settings::SetStore(store.store.get());
+  storeForReport = store.store.get();
 
   horde::GameControl::StartStageName = opts.stage;
   horde::Engine engine;
@@ -154,6 +188,7 @@ int main(int argc, char** argv) {
     window = horde::GameWindow::Open(wo, &error);
     if (!window) {
       std::fprintf(stderr, "horde: cannot open a window: %s\n", error.c_str());
+      FinishReport("error");
       return 1;
     }
     renderer = std::make_unique<horde::Renderer>(*window);
@@ -188,11 +223,13 @@ int main(int argc, char** argv) {
     auto replay = horde::OpenScriptFile(opts.replayPath, error);
     if (!replay) {
       std::fprintf(stderr, "horde: --replay %s: %s\n", opts.replayPath.c_str(), error.c_str());
+      FinishReport("error");
       return 2;
     }
     scripted->StreamScript(std::move(replay));
     if (!scripted->streamError().empty()) {
       std::fprintf(stderr, "horde: --replay %s: %s\n", opts.replayPath.c_str(), scripted->streamError().c_str());
+      FinishReport("error");
       return 2;
     }
   }
@@ -201,6 +238,7 @@ int main(int argc, char** argv) {
     recorder = std::make_unique<horde::InputRecorder>(opts.recordPath);
     if (!recorder->ok()) {
       std::fprintf(stderr, "horde: --record %s: cannot write the file\n", opts.recordPath.c_str());
+      FinishReport("error");
       return 2;
     }
     input.SetRecorder(recorder.get());
@@ -210,6 +248,7 @@ int main(int argc, char** argv) {
                                ? std::unique_ptr<horde::AudioOutput>(std::make_unique<horde::NullAudioOutput>())
                                : horde::MakeSdlAudioOutput());
   if (!audio.Install(engine, error)) Log::Warn("audio: " + error + "; running without sound");
+  runStats.soundSource = [&audio] { return &audio.startedCounts(); };
 
   horde::SdkConfig sdkConfig;
   horde::ParseAdAvailability(opts.ads, sdkConfig.ads);
@@ -217,16 +256,19 @@ int main(int argc, char** argv) {
   if (const char* key = std::getenv("HORDE_AD_APP_KEY"); key && *key) sdkConfig.adAppKey = key;
   horde::SimulatedSdks sdks(sdkConfig);
   sdks.Install(engine);
+  sdksForReport = &sdks;
 
   horde::JsonSceneSource builds(assets);
   horde::DataErrors dataErrors;
   if (!builds.Open(dataErrors)) {
     std::fprintf(stderr, "horde: %s\n", horde::JoinErrors(dataErrors).c_str());
+    FinishReport("error");
     return 1;
   }
   engine.SetSceneSource(&builds);
   if (!engine.LoadSceneNow(0, &error)) {
     std::fprintf(stderr, "horde: the first scene does not load:\n%s\n", error.c_str());
+    FinishReport("error");
     return 1;
   }
 
@@ -234,6 +276,7 @@ int main(int argc, char** argv) {
     const int count = static_cast<int>(horde::LevelControl::Instance->LevelList.size());
     if (*opts.level > count) {
       std::fprintf(stderr, "horde: --level %d: the game has %d levels\n", *opts.level, count);
+      FinishReport("error");
       return 2;
     }
   }
@@ -248,7 +291,6 @@ int main(int argc, char** argv) {
 
   const long long maxFrames = opts.frames.value_or(-1);
   const double maxSeconds = opts.seconds.value_or(-1.0);
-  long long frames = 0;
   if (window && !opts.headless) {
     horde::RunOptions run;
     run.maxFrames = maxFrames;
@@ -267,10 +309,12 @@ int main(int argc, char** argv) {
   // A replay read as it plays (a pipe) may meet its bad line late.
   if (scripted && !scripted->streamError().empty()) {
     std::fprintf(stderr, "horde: --replay %s: %s\n", opts.replayPath.c_str(), scripted->streamError().c_str());
+    FinishReport("error");
     return 2;
   }
   if (recorder && !recorder->Close(error)) {
     std::fprintf(stderr, "horde: --record %s: %s\n", opts.recordPath.c_str(), error.c_str());
+    FinishReport("error");
     return 1;
   }
 
@@ -280,6 +324,19 @@ int main(int argc, char** argv) {
                     : engine.quitRequested()            ? "asked by the game"
                                                         : nullptr;
   if (why) std::printf("horde: quitting (%s); progress is saved in %s\n", why, savePath.c_str());
+
+  // Why the run ended, for the report: a signal, a limit reached, the bot done with its levels (the
+  // last one lost or not), or the window closed (or the game asked to quit).
+  const char* endedBy = "window";
+  if (horde::app::QuitSignal())
+    endedBy = "signal";
+  else if (maxFrames >= 0 && frames >= maxFrames)
+    endedBy = "frames";
+  else if (maxSeconds >= 0 && horde::Time::time() >= maxSeconds)
+    endedBy = "seconds";
+  else if (bot && bot->finished())
+    endedBy = !runStats.levels().empty() && runStats.levels().back().result == "lost" ? "lost" : "levels";
+  const bool reported = FinishReport(endedBy);
 
   if (wantScreenshot && renderer) {
     if (!renderer->SaveScreenshot(opts.screenshotPath)) {
@@ -296,5 +353,7 @@ int main(int argc, char** argv) {
   engine.RemoveSystem(&input);
   if (renderer) engine.RemoveSystem(renderer.get());
   engine.RemoveSystem(&navDebug);
-  return 0;
+  runStats.soundSource = nullptr;
+  horde::RunStats::Install(nullptr);
+  return reported ? 0 : 1;
 }

@@ -18,6 +18,7 @@
 #include "screens/instruction_control.h"
 #include "services/ad_control.h"
 #include "services/integration.h"
+#include "services/run_stats.h"
 
 namespace horde {
 
@@ -88,6 +89,7 @@ void LevelControl::SetLevel() {
     return;
   }
   chosen->SetActive(true);
+  RunStats::LevelOpened(ActiveLevel, CurrentLevel, chosen->name);
   if (auto* gc = chosen->GetComponent<GameControl>()) gc->SetUpLevel();
   Navigation::Scan();
 }
@@ -101,6 +103,7 @@ void LevelControl::OnUpdate() {
 void LevelControl::StartGame() {
   if (LevelStarted) return;
   LevelStarted = true;
+  RunStats::LevelStarted();
   if (ActiveLevelObject)
     if (auto* gc = ActiveLevelObject->GetComponent<GameControl>()) gc->StartGame();
   if (InstructionControl::Instance) InstructionControl::Instance->TurnOffStartPanel();
@@ -113,6 +116,7 @@ void LevelControl::StartGame() {
 void LevelControl::WinGame() {
   if (LevelCompleted) return;
   LevelCompleted = true;
+  RunStats::LevelEnded(true);
   // The end screen reads the stored progress for its reward before SaveGame advances it.
   if (GameUIControl::Instance) GameUIControl::Instance->ShowEndGamePanel(true);
   IsWinning = true;
@@ -133,6 +137,7 @@ void LevelControl::SaveGame() {
 void LevelControl::LoseGame() {
   if (LevelCompleted) return;
   LevelCompleted = true;
+  RunStats::LevelEnded(false);
   if (GameUIControl::Instance) GameUIControl::Instance->ShowEndGamePanel(false);
   IsWinning = false;
 }

@@ -109,5 +109,36 @@ for sig in KILL TERM INT; do
     echo "ok   quit-on-SIG$sig"
   fi
 done
+
+# The run report: complete JSON however the run ends, and what the player heard in it.
+rdir="$(mktemp -d)"
+report_check() {  # report_check NAME FILE PYTHON_CONDITION (d is the report)
+  local name="$1" file="$2" cond="$3"
+  if [ -e "$file.tmp" ]; then echo "FAIL $name: $file.tmp left behind"; fail=1; return; fi
+  if ! /usr/bin/python3 -c "import json,sys; d=json.load(open(sys.argv[1])); sys.exit(0 if ($cond) else 1)" "$file"; then
+    echo "FAIL $name: $cond"; head -c 600 "$file"; echo; fail=1; return
+  fi
+  echo "ok   $name"
+}
+shots='all(sum(n for c, n in l["sounds"].items() if c.startswith("shot_")) == l["shotsFired"] for l in d["levels"])'
+check report-by-frames 0 "ran 30 frames" --headless --frames 30 --save "$rdir/a.db" --report "$rdir/frames.json"
+report_check report-by-frames "$rdir/frames.json" \
+  'd["version"] == 1 and d["endedBy"] == "frames" and d["frames"] == 30 and d["botSkill"] is None and [l["result"] for l in d["levels"]] == ["unfinished"] and d["progress"]["FirstOpen"] == 1'
+check report-by-levels 0 "1 won" --headless --autoplay --levels 1 --save "$rdir/b.db" --report "$rdir/levels.json"
+report_check report-by-levels "$rdir/levels.json" \
+  'd["endedBy"] == "levels" and d["levels"][0]["result"] == "won" and d["levels"][0]["shotsFired"] > 0 and '"$shots"' and d["levels"][0]["sounds"]["footstep_loop"] >= 2 and d["levels"][0]["enemiesKilled"] > 0 and d["progress"]["ActiveLevel"] == 1'
+# A death by the D key in a replay; a bot that watches rewarded ads revives: the death is heard once,
+# the revival sets off its blast, and the revived player goes on to win the level.
+printf '900 key D\n' > "$rdir/die.txt"
+check report-by-seconds 0 "ran" --headless --autoplay --bot-skill casual --levels 2 --seconds 60 --replay "$rdir/die.txt" --dev-keys --save "$rdir/c.db" --report "$rdir/died.json"
+report_check report-death-and-revival "$rdir/died.json" \
+  'd["endedBy"] == "seconds" and d["botSkill"] == "casual" and d["levels"][0]["deaths"] >= 1 and d["levels"][0]["revivals"] == 1 and d["levels"][0]["sounds"]["player_death"] == d["levels"][0]["deaths"] and d["levels"][0]["sounds"]["explosion"] >= 1 and d["ads"]["rewarded"] >= 1 and d["levels"][0]["result"] == "won" and '"$shots"
+check report-lost 0 "0 won" --headless --autoplay --levels 1 --replay "$rdir/die.txt" --dev-keys --save "$rdir/d.db" --report "$rdir/lost.json"
+report_check report-lost "$rdir/lost.json" 'd["endedBy"] == "lost" and d["levels"][0]["result"] == "lost"'
+check report-on-error 2 "cannot read the file" --headless --replay "$rdir/none.txt" --save "$rdir/f.db" --report "$rdir/error.json"
+report_check report-on-error "$rdir/error.json" 'd["endedBy"] == "error" and d["levels"] == []'
+check report-unwritable 1 "--report: cannot write $rdir/missing/r.json.tmp" --headless --frames 5 --save "$rdir/e.db" --report "$rdir/missing/r.json"
+rm -rf "$rdir"
+
 rm -rf "$dir"
 exit $fail
