@@ -207,7 +207,8 @@ void RunHeavyStage(benchmark::State& state, bool render, HeavyStageLayout layout
   if (render) state.counters["render_ms"] = Quantile(samples.render, 0.5) * ms;
   state.counters["allocs_per_frame"] = static_cast<double>(allocTotal) / n;
 
-  const bool standard = layout.enemies == HeavyStageLayout{}.enemies && layout.projectiles == HeavyStageLayout{}.projectiles;
+  const bool standard =
+      layout.enemies == HeavyStageLayout{}.enemies && layout.projectiles == HeavyStageLayout{}.projectiles;
   if (standard && !render) gStandardMedianMs = median;
   std::printf(
       "\nheavy stage %d enemies x %d projectiles%s, %d frames after %d warm-up (medians per frame, ms)\n"
@@ -219,12 +220,11 @@ void RunHeavyStage(benchmark::State& state, bool render, HeavyStageLayout layout
       "  at mid-run: %d of 30 bursts playing, %d damage numbers and %d blood splashes shown; at the end %d enemies "
       "alive, %d walking\n",
       layout.enemies, layout.projectiles, render ? " drawn at 720 x 1280 offscreen" : " without rendering",
-      static_cast<int>(n), kWarmUpFrames, median, p95,
-      Quantile(samples.physics, 0.5) * ms, Quantile(samples.navigation, 0.5) * ms,
-      Quantile(samples.animators, 0.5) * ms, Quantile(samples.game, 0.5) * ms, Quantile(samples.render, 0.5) * ms,
-      Quantile(samples.rest, 0.5) * ms, static_cast<double>(allocTotal) / n, allocMax, framesAllocating,
-      static_cast<int>(n), static_cast<double>(launches) / n, static_cast<double>(hits) / n, damage / n, playing,
-      numbers, blood, alive, moving);
+      static_cast<int>(n), kWarmUpFrames, median, p95, Quantile(samples.physics, 0.5) * ms,
+      Quantile(samples.navigation, 0.5) * ms, Quantile(samples.animators, 0.5) * ms, Quantile(samples.game, 0.5) * ms,
+      Quantile(samples.render, 0.5) * ms, Quantile(samples.rest, 0.5) * ms, static_cast<double>(allocTotal) / n,
+      allocMax, framesAllocating, static_cast<int>(n), static_cast<double>(launches) / n, static_cast<double>(hits) / n,
+      damage / n, playing, numbers, blood, alive, moving);
   const double perEnemyUs = median * 1000.0 / layout.enemies, perProjectileUs = median * 1000.0 / layout.projectiles;
   state.counters["us_per_enemy"] = perEnemyUs;
   state.counters["on_mesh"] = onMesh;
