@@ -1,8 +1,9 @@
 // Level changes as a player meets them: the shipped game from launch, played headless by the
 // autoplay bot through its levels and on into the loop that plays levels again. For the start of
 // the game and for each level change it prints the longest frame, the frames over 16.7 ms and their
-// sum, and the heap allocations, over the frame that reloads the scene and the frames that follow
-// it (the first frame of the new level sets the level up and bakes its navigation mesh). Changes to
+// sum, and the heap allocations, over the frame before the new scene goes live (where a load spread
+// over two frames builds it), the frame it goes live in and the frames that follow (the first frame
+// of the new level sets the level up and bakes its navigation mesh). Changes to
 // a level played before in the run are summed apart from first plays. HORDE_LEVEL_CHANGES changes
 // the number of levels played (12 by default: seven, then five levels of the loop again).
 #include <benchmark/benchmark.h>
@@ -74,7 +75,8 @@ struct Window {
   double longest = 0, over = 0, sum = 0;
   int frames = 0, framesOver = 0;
   long long allocations = 0;
-  bool replay = false;  // the level was played before in this run
+  bool replay = false;       // the level was played before in this run
+  std::vector<double> each;  // every frame's time, in order  // the level was played before in this run
 };
 
 void Add(Window& w, double seconds, long long allocations) {
@@ -86,6 +88,7 @@ void Add(Window& w, double seconds, long long allocations) {
     w.over += seconds;
   }
   w.allocations += allocations;
+  w.each.push_back(seconds);
 }
 
 void BM_LevelChanges(benchmark::State& state) {
@@ -144,6 +147,7 @@ void BM_LevelChanges(benchmark::State& state) {
       open->allocations = test::AllocationCount() - launchAllocs;
       open->longest = open->sum = startLoad;  // the launch's load counts as one long frame of its own
       open->frames = 1;
+      open->each.push_back(startLoad);
       if (startLoad > kBudget) {
         open->framesOver = 1;
         open->over = startLoad;
@@ -153,6 +157,8 @@ void BM_LevelChanges(benchmark::State& state) {
       std::set<int> played;
       auto levelShown = [] { return LevelControl::Instance ? LevelControl::Instance->ActiveLevel : -1; };
       long long frames = 0;
+      double previousSeconds = 0;
+      long long previousAllocs = 0;
       const long long maxFrames = 60LL * 60 * 20 * levels;  // far beyond any level's length
       while (!bot.finished() && frames++ < maxFrames) {
         watch.loaded = false;
@@ -166,7 +172,11 @@ void BM_LevelChanges(benchmark::State& state) {
           open = Window{};
           isStart = false;
           framesLeft = kFramesAfterLoad + 1;
+          // A load spread over two frames builds the scene in the frame before.
+          Add(*open, previousSeconds, previousAllocs);
         }
+        previousSeconds = seconds;
+        previousAllocs = a;
         if (!open) continue;
         Add(*open, seconds, a);
         if (--framesLeft > 0) continue;
@@ -190,14 +200,19 @@ void BM_LevelChanges(benchmark::State& state) {
   }
 
   const double ms = 1000.0;
-  std::printf("\nlevel changes over %d levels (frames of %d after a reload; budget 16.7 ms)\n", levels,
-              kFramesAfterLoad + 1);
+  std::printf(
+      "\nlevel changes over %d levels (the frame before a scene goes live, that one and %d more; budget "
+      "16.7 ms)\n",
+      levels, kFramesAfterLoad);
   double firstLongest = 0, replayLongest = 0, firstOver = 0, replayOver = 0;
   long long firstAllocs = 0, replayAllocs = 0;
   int firstCount = 0, replayCount = 0;
   for (const Window& w : windows) {
     std::printf("  %-28s longest %6.2f ms  %d frame(s) over, %6.2f ms in them  %lld allocations%s\n", w.label.c_str(),
                 w.longest * ms, w.framesOver, w.over * ms, w.allocations, w.replay ? "  (played before)" : "");
+    std::printf("    frames:");
+    for (double f : w.each) std::printf(" %.2f", f * ms);
+    std::printf(" ms\n");
     if (w.label == "start of the game") continue;
     (w.replay ? replayLongest : firstLongest) = std::max(w.replay ? replayLongest : firstLongest, w.longest);
     (w.replay ? replayOver : firstOver) += w.over;
