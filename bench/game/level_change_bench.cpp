@@ -4,7 +4,8 @@
 // sum, and the heap allocations, over the frame before the new scene goes live (where a load spread
 // over two frames builds it), the frame it goes live in and the frames that follow (the first frame
 // of the new level sets the level up and bakes its navigation mesh). Changes to
-// a level played before in the run are summed apart from first plays. HORDE_LEVEL_CHANGES changes
+// a level played before in the run are summed apart from first plays; the allocations of the frames
+// between changes (steady play) are summed too. HORDE_LEVEL_CHANGES changes
 // the number of levels played (12 by default: seven, then five levels of the loop again).
 #include <benchmark/benchmark.h>
 
@@ -97,6 +98,7 @@ void BM_LevelChanges(benchmark::State& state) {
   const int levels = LevelsWanted();
   std::vector<Window> windows;
   double startLoad = 0;
+  long long steadyFrames = 0, steadyAllocs = 0, steadyAllocating = 0, steadyMax = 0;
   for (auto _ : state) {
     windows.clear();
     using Clock = std::chrono::steady_clock;
@@ -158,6 +160,8 @@ void BM_LevelChanges(benchmark::State& state) {
       auto levelShown = [] { return LevelControl::Instance ? LevelControl::Instance->ActiveLevel : -1; };
       long long frames = 0;
       double previousSeconds = 0;
+      bool pendingSteady = false;
+      long long pendingAllocs = 0;
       long long previousAllocs = 0;
       const long long maxFrames = 60LL * 60 * 20 * levels;  // far beyond any level's length
       while (!bot.finished() && frames++ < maxFrames) {
@@ -177,6 +181,16 @@ void BM_LevelChanges(benchmark::State& state) {
         }
         previousSeconds = seconds;
         previousAllocs = a;
+        // A frame of steady play (the shop before a level, the level, its end screen) counts once
+        // the next one shows it did not build a scene.
+        if (pendingSteady && !watch.loaded) {
+          ++steadyFrames;
+          steadyAllocs += pendingAllocs;
+          if (pendingAllocs > 0) ++steadyAllocating;
+          steadyMax = std::max(steadyMax, pendingAllocs);
+        }
+        pendingSteady = !open;
+        pendingAllocs = a;
         if (!open) continue;
         Add(*open, seconds, a);
         if (--framesLeft > 0) continue;
@@ -223,7 +237,11 @@ void BM_LevelChanges(benchmark::State& state) {
               firstCount, firstLongest * ms, firstOver * ms, firstCount ? double(firstAllocs) / firstCount : 0.0);
   std::printf("  played before: %d changes, longest frame %.2f ms, %.2f ms over budget in all, %.0f allocations each\n",
               replayCount, replayLongest * ms, replayOver * ms, replayCount ? double(replayAllocs) / replayCount : 0.0);
+  const double steadyPerFrame = steadyFrames ? double(steadyAllocs) / double(steadyFrames) : 0.0;
+  std::printf("  steady play: %lld frames, %.3f allocations a frame, %lld frames allocate, the most %lld in one\n",
+              steadyFrames, steadyPerFrame, steadyAllocating, steadyMax);
   std::fflush(stdout);
+  state.counters["steady_allocs_per_frame"] = steadyPerFrame;
   state.counters["start_ms"] = startLoad * ms;
   state.counters["first_longest_ms"] = firstLongest * ms;
   state.counters["replay_longest_ms"] = replayLongest * ms;
