@@ -14,6 +14,7 @@
 #include "game_flow/game_types.h"
 #include "platform/audio/audio_engine.h"
 #include "platform/audio/audio_output.h"
+#include "platform/core/derived_cache.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
@@ -73,6 +74,8 @@ int main(int argc, char** argv) {
   horde::Log::ParseLevel(opts.logLevel, level);
   horde::Log::SetLevel(level);
   horde::RegisterAllTypes();
+  // Sounds and navigation meshes made at a launch are kept for the next one.
+  horde::DerivedCache::SetDirectory(horde::DerivedCache::DefaultDirectory());
   const std::string assets = AssetsDir(opts);
   if (opts.checkData)
     return horde::CheckData(assets, std::cout, [](horde::AssetDatabase& db) { horde::BuildIconAtlas(db); });

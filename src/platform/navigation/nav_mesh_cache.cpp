@@ -4,12 +4,20 @@
 #include <cstring>
 #include <string>
 
+#include "platform/core/derived_cache.h"
 #include "platform/core/engine.h"
 #include "platform/navigation/nav_mesh_bake.h"
 
 namespace horde {
 
 namespace {
+
+// A hash of the bake's code, set by the build; without it no bake is kept on disk.
+#ifdef HORDE_BAKE_CODE_HASH
+constexpr char kBakeCode[] = HORDE_BAKE_CODE_HASH;
+#else
+constexpr char kBakeCode[] = "";
+#endif
 
 // The settings a bake reads, in one comparable value.
 struct BakeInputs {
@@ -124,10 +132,30 @@ long long NavMeshCache::bakes() {
 dtNavMesh* BakeNavMesh(const NavGeometry& geometry, const NavSettings& settings, std::string& error) {
   if (const std::vector<unsigned char>* tile = NavMeshCache::Find(geometry, settings))
     return NavMeshFromData(*tile, error);
+  // Then the cache on disk, where an earlier launch left its bakes, under the very inputs of the
+  // bake (the bake's code, its settings and every triangle).
+  std::vector<unsigned char> inputs;
+  const bool keep = DerivedCache::enabled() && kBakeCode[0] != '\0';
+  if (keep) {
+    AppendBytes(inputs, kBakeCode, sizeof kBakeCode);
+    AppendBytes(inputs, InputsOf(settings));
+    AppendBytes(inputs, geometry.vertices.size());
+    AppendBytes(inputs, geometry.vertices.data(), geometry.vertices.size() * sizeof(Vec3));
+    AppendBytes(inputs, geometry.indices.data(), geometry.indices.size() * sizeof(int));
+    for (bool w : geometry.walkable) inputs.push_back(w ? 1 : 0);
+  }
   std::vector<unsigned char> tile;
-  if (!BakeNavMeshData(geometry, settings, tile, error)) return nullptr;
+  const bool kept = keep && DerivedCache::Load("navmesh", inputs, tile);
+  if (!kept && !BakeNavMeshData(geometry, settings, tile, error)) return nullptr;
   dtNavMesh* mesh = NavMeshFromData(tile, error);
-  if (mesh) NavMeshCache::Store(geometry, settings, std::move(tile));
+  if (!mesh && kept) {
+    // Readable but not a mesh this build can load: bake it again.
+    if (!BakeNavMeshData(geometry, settings, tile, error)) return nullptr;
+    mesh = NavMeshFromData(tile, error);
+  }
+  if (!mesh) return nullptr;
+  if (!kept && keep) DerivedCache::Store("navmesh", inputs, tile.data(), tile.size());
+  NavMeshCache::Store(geometry, settings, std::move(tile));
   return mesh;
 }
 
