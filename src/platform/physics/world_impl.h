@@ -148,6 +148,9 @@ struct ColliderState {
   PhysicsWorld::Impl* world = nullptr;    // set while registered (enabled in a live scene)
   PhysicsWorld::Impl* idWorld = nullptr;  // the world that gave `id`
   uint32_t id = 0;                        // registration order in idWorld: fixes the order of events
+  // Raised each time it leaves its world: remembered pairs made before are no longer its own and
+  // are dropped when next met, so leaving never has to look through every remembered pair.
+  uint32_t epoch = 0;
   bool listed = false;
   bool dirty = false;    // placement resolved again at the next flush
   bool changed = false;  // in the world's changedColliders: isTrigger set since the last check
@@ -219,6 +222,9 @@ struct BodyState {
   Vec3 pendingAccel{0, 0, 0};  // continuous bodies: forces of this step
   int depth = 0;
   uint32_t ragdoll = 0;  // the lowest id among the bodies joined to it, directly or not
+  // A joint has named it (its own or its connected body) at some grouping: showing or hiding it
+  // may change the ragdolls. Other bodies (projectiles, props) come and go without regrouping.
+  bool jointed = false;
   ObjectTag tag;
 
   // A fast lone sphere (a projectile in flight) is kept out of the library's broadphase: the
@@ -307,7 +313,8 @@ struct Pair {
   ColliderState* a = nullptr;
   ColliderState* b = nullptr;
   bool trigger = false;
-  uint32_t seen = 0;  // the last step with a touch of this pair
+  uint32_t seen = 0;                // the last step with a touch of this pair
+  uint32_t epochA = 0, epochB = 0;  // the colliders' epochs when the pair began
 };
 
 enum class EventKind { CollisionEnter, TriggerEnter, TriggerExit };
@@ -457,7 +464,12 @@ struct PhysicsWorld::Impl {
   void TryConnect(physics_detail::JointState& j);
   physics_detail::BodyState* FindBody(GameObject& from) const;
   void GroupRagdolls();
-  void ForgetPairs(uint32_t id);
+  bool MayBeJointed(const physics_detail::BodyState& b) const;
+  // Whether a remembered pair still stands for the two registrations that began it (neither
+  // collider has left its world or been destroyed since).
+  bool Current(const physics_detail::Pair& p) const;
+  // Takes pair `at` off the list and the index.
+  void DropPair(size_t at);
   void ForgetPair(uint64_t key);
   bool IsIgnored(uint32_t a, uint32_t b) const;
 
@@ -528,6 +540,14 @@ struct PhysicsWorld::Impl {
 // Asked for every touch of every step: inline.
 inline bool PhysicsWorld::Impl::IsIgnored(uint32_t a, uint32_t b) const {
   return !ignored.empty() && std::binary_search(ignored.begin(), ignored.end(), physics_detail::PairKey(a, b));
+}
+
+inline bool PhysicsWorld::Impl::Current(const physics_detail::Pair& p) const {
+  // By the ids in the key: a destroyed collider's record is gone, and `known` says so.
+  const uint32_t a = static_cast<uint32_t>(p.key >> 32), b = static_cast<uint32_t>(p.key);
+  const physics_detail::ColliderState* ca = a - 1 < known.size() ? known[a - 1] : nullptr;
+  const physics_detail::ColliderState* cb = b - 1 < known.size() ? known[b - 1] : nullptr;
+  return ca == p.a && cb == p.b && ca && cb && ca->epoch == p.epochA && cb->epoch == p.epochB;
 }
 
 template <class F>

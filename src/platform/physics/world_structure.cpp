@@ -153,7 +153,7 @@ void PhysicsWorld::Impl::AddCollider(ColliderState& c) {
 void PhysicsWorld::Impl::RemoveCollider(ColliderState& c) {
   if (!c.listed) return;
   Unplace(c);
-  ForgetPairs(c.id);
+  ++c.epoch;  // its remembered pairs are dropped as they are met
   Unchange(changedColliders, c);
   SwapRemove(colliders, c);
   c.listed = false;
@@ -182,7 +182,7 @@ void PhysicsWorld::Impl::AddBody(BodyState& b) {
   structureDirty = true;
   writeOrderDirty = true;
   syncOrderDirty = true;
-  ragdollsDirty = true;
+  if (MayBeJointed(b)) ragdollsDirty = true;
   // Colliders at or below the body's object may belong to it now.
   scratchColliders.clear();
   b.owner->gameObject().GetComponentsInChildren<Collider>(scratchColliders, false);
@@ -215,7 +215,7 @@ void PhysicsWorld::Impl::RemoveBody(BodyState& b) {
   structureDirty = true;
   writeOrderDirty = true;
   syncOrderDirty = true;
-  ragdollsDirty = true;
+  if (MayBeJointed(b)) ragdollsDirty = true;
 }
 
 void PhysicsWorld::Impl::AddJoint(JointState& j) {
@@ -405,8 +405,10 @@ void PhysicsWorld::Impl::GroupRagdolls() {
     const Rigidbody* own = j->owner->gameObject().GetComponent<Rigidbody>();
     const Rigidbody* other = j->owner->connectedBody.Get();
     if (!own || !other) continue;
-    const BodyState* a = own->StateIfAny();
-    const BodyState* b = other->StateIfAny();
+    BodyState* a = own->StateIfAny();
+    BodyState* b = other->StateIfAny();
+    if (!a || !b) continue;
+    a->jointed = b->jointed = true;  // named by a joint, shown or not
     if (!a->listed || !b->listed) continue;
     const size_t ra = root(a->listIndex), rb = root(b->listIndex);
     if (ra != rb) scratchParents[std::max(ra, rb)] = std::min(ra, rb);
@@ -421,6 +423,13 @@ void PhysicsWorld::Impl::GroupRagdolls() {
     b.ragdoll = bodies[root(i)]->ragdoll;
     b.tag.ragdoll = b.ragdoll;
   }
+}
+
+// A body a joint named at a grouping, or one with a joint of its own (not grouped yet). A joint's
+// connected body is named at the first grouping after the joint registers, which every joint
+// causes, so a body only ever connected to is found too.
+bool PhysicsWorld::Impl::MayBeJointed(const BodyState& b) const {
+  return b.jointed || (!joints.empty() && b.owner->gameObject().GetComponent<CharacterJoint>() != nullptr);
 }
 
 BodyState* PhysicsWorld::Impl::FindBody(GameObject& from) const {
@@ -738,19 +747,22 @@ void PhysicsWorld::Impl::TryConnect(JointState& j) {
 
 // ---- pair memory and ignore pairs ----
 
-void PhysicsWorld::Impl::ForgetPairs(uint32_t id) {
-  pairs.erase(
-      std::remove_if(pairs.begin(), pairs.end(), [id](const Pair& p) { return p.a->id == id || p.b->id == id; }),
-      pairs.end());
-  pairIndexDirty = true;
+void PhysicsWorld::Impl::DropPair(size_t at) {
+  pairIndex.Erase(pairs[at].key);
+  if (at + 1 < pairs.size()) {
+    pairs[at] = pairs.back();
+    pairIndex.Move(pairs[at].key, static_cast<uint32_t>(at));
+  }
+  pairs.pop_back();
 }
 
 void PhysicsWorld::Impl::ForgetPair(uint64_t key) {
-  auto it = std::find_if(pairs.begin(), pairs.end(), [key](const Pair& p) { return p.key == key; });
-  if (it != pairs.end()) {
-    pairs.erase(it);
-    pairIndexDirty = true;
+  if (pairIndexDirty) {  // before the first step: the index is made from the list then
+    auto it = std::find_if(pairs.begin(), pairs.end(), [key](const Pair& p) { return p.key == key; });
+    if (it != pairs.end()) pairs.erase(it);
+    return;
   }
+  if (const uint32_t at = pairIndex.Find(key); at != PairIndex::kNone) DropPair(at);
 }
 
 namespace physics_detail {
