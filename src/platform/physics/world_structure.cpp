@@ -382,6 +382,16 @@ void PhysicsWorld::Impl::Flush() {
     });
     writeOrderDirty = false;
   }
+  // Room in the step's lists for as many pairs as a scene of this size makes, so that a busy step
+  // later on does not grow them while the game plays.
+  const size_t room = 2 * colliders.size();
+  for (auto* v : {&pairs, &endedPairs})
+    if (v->capacity() < room) v->reserve(room);
+  if (events.capacity() < room) events.reserve(room);
+  if (touches.capacity() < room) touches.reserve(room);
+  for (auto* v : {&order, &orderScratch})
+    if (v->capacity() < room) v->reserve(room);
+  if (foundInside.capacity() < room) foundInside.reserve(room);
   // Every change of placement flushes: the sync walks this list instead of every collider.
   standalones.clear();
   for (ColliderState* c : colliders)
