@@ -20,6 +20,7 @@
 #include "game_flow/stored_keys.h"
 #include "platform/audio/audio_engine.h"
 #include "platform/audio/audio_output.h"
+#include "platform/core/derived_cache.h"
 #include "platform/core/dev_keys.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -87,6 +88,8 @@ int main(int argc, char** argv) {
   horde::Log::ParseLevel(opts.logLevel, level);
   horde::Log::SetLevel(level);
   horde::RegisterAllTypes();
+  // Sounds and navigation meshes made at a launch are kept for the next one.
+  horde::DerivedCache::SetDirectory(horde::DerivedCache::DefaultDirectory());
   const std::string assets = AssetsDir(opts);
   if (opts.components || opts.schema) {
     horde::TypeMeanings meanings;

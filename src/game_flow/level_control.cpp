@@ -152,7 +152,9 @@ void LevelControl::ResetScene() {
 
 Routine LevelControl::WaitBeforeLoadScene() {
   co_await WaitRealSeconds{0.2f};
-  if (Engine* e = Engine::Current()) e->LoadScene(0);
+  // The scene is built at the end of one frame and started at the end of the next: a level change
+  // costs two short frames instead of one long one.
+  if (Engine* e = Engine::Current()) e->LoadSceneOverTwoFrames(0);
 }
 
 }  // namespace horde
