@@ -64,7 +64,7 @@ void ThreatMarkers::Show(GameObject* marker, bool on, float nearest) {
   if (!on) return;
   // Closer is brighter: a zombie at arm's length is the one to turn to first.
   const float closeness = Range > 0 ? 1.0f - std::clamp(nearest / Range, 0.0f, 1.0f) : 1.0f;
-  if (Graphic* graphic = marker->GetComponent<Graphic>()) graphic->color.a = 0.45f + 0.55f * closeness;
+  if (Graphic* graphic = marker->GetComponent<Graphic>()) graphic->color.a = 0.6f + 0.4f * closeness;
 }
 
 }  // namespace horde
