@@ -84,8 +84,8 @@ void LevelControl::SetLevel() {
 }
 
 void LevelControl::OnUpdate() {
-  if (Input::GetKeyDown("W")) WinGame();
-  if (Input::GetKeyDown("L")) LoseGame();
+  if (Input::GetDevKeyDown("W")) WinGame();
+  if (Input::GetDevKeyDown("L")) LoseGame();
   if (Input::GetPointerDown()) StartGame();
 }
 

@@ -18,8 +18,8 @@
 #include "platform/render/camera.h"
 #include "platform/ui/ui.h"
 #include "player/follower_behavior.h"
-#include "screens/instruction_control.h"
 #include "player/inventory_manager.h"
+#include "screens/instruction_control.h"
 #include "weapon_kit/character.h"
 #include "weapon_kit/inventory.h"
 #include "weapon_kit/inventory_behaviour.h"
@@ -111,7 +111,7 @@ void CharacterControl::OnUpdate() {
   if (IsDead) return;
   CharacterBehavior();
   SetHP(kRegenerationPerSecond * Time::deltaTime());
-  if (Input::GetKeyDown("D")) Die();
+  if (Input::GetDevKeyDown("D")) Die();
 }
 
 Character* CharacterControl::GetCharacter() const {

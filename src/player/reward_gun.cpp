@@ -26,7 +26,7 @@ void RewardGun::FinishedUsedItem() {
 }
 
 void RewardGun::OnUpdate() {
-  if (Input::GetKeyDown("M")) FinishedUsedItem();
+  if (Input::GetDevKeyDown("M")) FinishedUsedItem();
 }
 
 }  // namespace horde

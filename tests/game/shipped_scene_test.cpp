@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "combat/enemy_behavior.h"
+#include "dev_keys_switch.h"
 #include "game_flow/game_control.h"
 #include "game_flow/game_types.h"
 #include "game_flow/level_control.h"
@@ -435,6 +436,7 @@ TEST_F(ShippedScene, LevelsWithItemsAndRoadsAreWalkedToTheirWinAndTheWinIsStored
 TEST_F(ShippedScene, AResetAfterAWinReloadsSceneZeroOnceAtTheStoredLevel) {
   Load();
   const int loadsBefore = counter.loads;
+  test::DevKeysSwitch devKeys(true);
   input.input.Key("W");
   world.Frames(1);
   ASSERT_TRUE(level().LevelCompleted);

@@ -42,7 +42,11 @@ export const phone = { width: 720, height: 1280, deviceScaleFactor: 2, isMobile:
 export function watchErrors(page) {
   const errors = [];
   page.on('console', (m) => {
-    if (m.type() === 'error') errors.push(m.text());
+    // Chromium reports, as an error, the game cancelling a synthetic touch that the DevTools
+    // protocol marked not cancelable (the second touch sequence of a page in a headless run); it
+    // is the browser's remark about the test's touch, not a fault of the page.
+    if (m.type() === 'error' && !/^Ignored attempt to cancel a touch\w+ event with cancelable=false/.test(m.text()))
+      errors.push(m.text());
   });
   page.on('pageerror', (e) => errors.push(String(e)));
   return errors;
