@@ -52,7 +52,7 @@ const HEALTH = [0.04, 0.12, 0.3, 0.14]; // the health bar, top left
 const gold = (r, g, b) => r > 200 && g > 150 && b < 90;
 const red = (r, g, b) => r > 180 && g < 110 && b < 110;
 
-test('level 1 plays by touch on a phone screen', async () => {
+test('level 1 plays by touch on a phone screen', { timeout: 300000 }, async () => {
   const context = await browser.createBrowserContext();
   const { page, errors } = await openPhonePage(context, '?seed=1');
   await page.waitForFunction(() => window.hordeFrames > 2, { timeout: 120000 });
@@ -90,7 +90,7 @@ test('level 1 plays by touch on a phone screen', async () => {
   await context.close();
 });
 
-test('the bot wins two levels and a reload keeps the progress', async () => {
+test('the bot wins two levels and a reload keeps the progress', { timeout: 600000 }, async () => {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   await page.setViewport(phone);
@@ -120,7 +120,7 @@ test('the bot wins two levels and a reload keeps the progress', async () => {
   await context.close();
 });
 
-test('once loaded, the game starts with no server, and its manifest offers its icons', async () => {
+test('once loaded, the game starts with no server, and its manifest offers its icons', { timeout: 300000 }, async () => {
   const context = await browser.createBrowserContext();
   const { page, errors } = await openPhonePage(context, '');
   await page.waitForFunction(() => window.hordeFrames > 0, { timeout: 120000 });
