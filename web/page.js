@@ -31,6 +31,14 @@
     status.textContent = text;
   }
 
+  // The game's picture is opaque. A canvas with an alpha channel (what SDL asks for) would let the
+  // black page show through wherever translucent interface drawing left alpha below one.
+  var getContext = canvas.getContext.bind(canvas);
+  canvas.getContext = function (type, attributes) {
+    if (type === 'webgl2' || type === 'webgl') attributes = Object.assign({}, attributes, { alpha: false });
+    return getContext(type, attributes);
+  };
+
   var Module = {
     canvas: canvas,
     arguments: args,

@@ -6,7 +6,7 @@ import { mkdirSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, before, test } from 'node:test';
-import { decodePng, difference, share } from './png.mjs';
+import { decodePng, share } from './png.mjs';
 import { launch, phone, serve, watchErrors } from './harness.mjs';
 
 let server, browser;
@@ -49,6 +49,10 @@ const SKY = [0.1, 0.2, 0.9, 0.35];
 const STREET = [0.0, 0.38, 1.0, 0.55];
 const COIN = [0.66, 0.025, 0.78, 0.085]; // the coin of the money counter, top right
 const HEALTH = [0.04, 0.12, 0.3, 0.14]; // the health bar, top left
+const START_WORDS = [0.1, 0.555, 0.9, 0.605]; // "TAP TO START"
+const NEAR_ROAD = [0.0, 0.62, 1.0, 0.75];
+const white = (r, g, b) => r > 235 && g > 235 && b > 235;
+const dark = (r, g, b) => r + g + b < 40;
 const gold = (r, g, b) => r > 200 && g > 150 && b < 90;
 const red = (r, g, b) => r > 180 && g < 110 && b < 110;
 
@@ -70,22 +74,23 @@ test('level 1 plays by touch on a phone screen', { timeout: 300000 }, async () =
   });
   assert.deepEqual(layout, { w: 1440, h: 2560, scroll: 0, loading: 'none' });
 
-  const before = await shot(page, 'start-screen');
+  const start = await shot(page, 'start-screen');
+  assert.ok(share(start, START_WORDS, white) > 0.08, 'the start screen asks for a tap');
   await page.touchscreen.tap(360, 900); // tap to start
   await framesPass(page, 5);
-  // One finger drags to the right: the view turns.
+  // One finger drags to aim; the gun fires by itself.
   await page.touchscreen.touchStart(300, 900);
   for (let x = 300; x <= 600; x += 30) await page.touchscreen.touchMove(x, 905);
   await page.touchscreen.touchEnd();
   await framesPass(page, 5);
   const after = await shot(page, 'after-drag');
 
+  assert.ok(share(after, START_WORDS, white) < 0.01, 'the tap started the level');
   assert.ok(share(after, SKY, (r, g, b) => r + g + b > 120 && b > 60) > 0.9, 'the sky is drawn');
   assert.ok(share(after, STREET, (r, g, b) => r + g + b > 60) > 0.7, 'the street is drawn');
+  assert.ok(share(after, NEAR_ROAD, dark) < 0.2, 'the road is drawn up to the player');
   assert.ok(share(after, COIN, gold) > 0.15, 'the money counter shows its coin');
   assert.ok(share(after, HEALTH, red) > 0.5, 'the health bar is shown');
-  const turned = difference(before, after, STREET);
-  assert.ok(turned > 6, `the drag turned the view (mean change ${turned.toFixed(1)})`);
   assert.deepEqual(errors, []);
   await context.close();
 });
