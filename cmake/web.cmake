@@ -68,3 +68,13 @@ function(horde_web_app target)
     "SHELL:--exclude-file ${CMAKE_SOURCE_DIR}/assets/README.md")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/pre.js)
 endfunction()
+
+# horde_web_bench(TARGET): a program that runs once to its end in the page and prints its figures
+# (web/bench.html shows them); the assets are packed beside it as for the game.
+function(horde_web_bench target)
+  set_target_properties(${target} PROPERTIES SUFFIX ".js")
+  target_link_options(${target} PRIVATE
+    -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sFORCE_FILESYSTEM=1
+    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
+    "SHELL:--exclude-file ${CMAKE_SOURCE_DIR}/assets/README.md")
+endfunction()

@@ -52,7 +52,7 @@ def main():
     ap.add_argument("--port", type=int, default=8021)
     ap.add_argument("--lan", action="store_true", help="also answer other machines on the local network")
     a = ap.parse_args()
-    if not os.path.isfile(os.path.join(a.dir, "index.html")):
+    if not os.path.isdir(a.dir) or not os.listdir(a.dir):
         sys.exit(f"serve: {a.dir} holds no build; run scripts/build-web first")
     host = "0.0.0.0" if a.lan else "127.0.0.1"
     handler = functools.partial(Handler, directory=a.dir)

@@ -86,6 +86,24 @@ try {
     }
     await context.close();
   }
+
+  // The heavy stage, built with HORDE_WEB_BENCH=1 scripts/build-web, in the page and natively.
+  const benchDir = join(buildDir, '..', 'web-bench');
+  if (existsSync(join(benchDir, 'bench.html'))) {
+    const benchServer = await serve(benchDir, 'bench.html');
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.goto(benchServer.url + 'bench.html');
+    await page.waitForFunction(() => window.benchDone, { timeout: 300000 });
+    const web = (await page.evaluate(() => window.benchOutput.join('\n'))).match(/median ([\d.]+) ms, p95 ([\d.]+) ms/);
+    await context.close();
+    benchServer.stop();
+    const nativeBench = join(buildDir, '..', 'release', 'horde_heavy_stage');
+    const nat = existsSync(nativeBench) ? execFileSync(nativeBench).toString().match(/median ([\d.]+) ms, p95 ([\d.]+) ms/) : null;
+    if (web) console.log(`heavy stage, no rendering, in the page: median ${web[1]} ms, p95 ${web[2]} ms`);
+    if (web && nat)
+      console.log(`heavy stage, no rendering, native: median ${nat[1]} ms, p95 ${nat[2]} ms (browser/native median ${(web[1] / nat[1]).toFixed(2)}x)`);
+  }
 } finally {
   await browser.close();
   server.stop();

@@ -9,9 +9,9 @@ import puppeteer from 'puppeteer-core';
 const here = dirname(fileURLToPath(import.meta.url));
 export const buildDir = process.env.HORDE_WEB_DIR || join(here, '..', '..', 'build', 'web');
 
-export function serve() {
-  if (!existsSync(join(buildDir, 'index.html'))) throw new Error(`${buildDir} holds no build; run scripts/build-web`);
-  const server = spawn('/usr/bin/python3', [join(here, '..', 'serve.py'), '--dir', buildDir, '--port', '0'], {
+export function serve(dir = buildDir, page = 'index.html') {
+  if (!existsSync(join(dir, page))) throw new Error(`${dir} holds no ${page}; run scripts/build-web`);
+  const server = spawn('/usr/bin/python3', [join(here, '..', 'serve.py'), '--dir', dir, '--port', '0'], {
     env: { ...process.env, HORDE_WEB_QUIET: '1' },
     stdio: ['ignore', 'pipe', 'inherit'],
   });
