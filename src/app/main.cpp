@@ -14,6 +14,7 @@
 #include "app/options.h"
 #include "app/quit_signals.h"
 #include "app/run_report.h"
+#include "app/web_loop.h"
 #include "game_flow/game_control.h"
 #include "game_flow/game_types.h"
 #include "game_flow/level_control.h"
@@ -38,6 +39,7 @@
 #include "platform/render/game_window.h"
 #include "platform/render/renderer.h"
 #include "platform/render/ui_overlay.h"
+#include "platform/sdk/browser_haptics.h"
 #include "platform/sdk/simulated_sdks.h"
 #include "platform/storage/settings.h"
 #include "platform/storage/settings_store.h"
@@ -51,6 +53,9 @@ namespace {
 using horde::Log;
 
 bool HasDisplay() {
+#ifdef __EMSCRIPTEN__
+  return true;  // the page's canvas
+#endif
   const char* driver = std::getenv("SDL_VIDEODRIVER");
   if (driver && (std::string(driver) == "offscreen" || std::string(driver) == "dummy")) return false;
   return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
@@ -59,6 +64,9 @@ bool HasDisplay() {
 std::string AssetsDir(const horde::app::Options& o) {
   if (!o.assetsDir.empty()) return o.assetsDir;
   if (const char* env = std::getenv("HORDE_ASSETS")) return env;
+#ifdef HORDE_WEB_ASSETS
+  return HORDE_WEB_ASSETS;  // packed beside the page
+#endif
   return HORDE_DEFAULT_ASSETS;
 }
 
@@ -260,6 +268,10 @@ int main(int argc, char** argv) {
   horde::SimulatedSdks sdks(sdkConfig);
   sdks.Install(engine);
   sdksForReport = &sdks;
+#ifdef __EMSCRIPTEN__
+  horde::BrowserHaptics browserHaptics;  // the phone's own motor instead of the simulated shake
+  engine.SetService<horde::Haptics>(&browserHaptics);
+#endif
 
   horde::JsonSceneSource builds(assets);
   horde::DataErrors dataErrors;
@@ -294,6 +306,41 @@ int main(int argc, char** argv) {
 
   const long long maxFrames = opts.frames.value_or(-1);
   const double maxSeconds = opts.seconds.value_or(-1.0);
+#ifdef __EMSCRIPTEN__
+  {
+    // The browser drives the loop. A bot plays on the fixed clock, as it does headless, so a run
+    // gives the same result however fast the page draws.
+    horde::app::WebLoop loop;
+    engine.SetFixedClock(opts.headless || opts.autoplay);
+    loop.budgetMs = opts.headless ? 30.0 : 0.0;
+    loop.frame = [&, last = horde::app::WebNow()]() mutable {
+      if (engine.quitRequested()) return false;
+      if (maxFrames >= 0 && frames >= maxFrames) return false;
+      if (maxSeconds >= 0 && horde::Time::time() >= maxSeconds) return false;
+      const double now = horde::app::WebNow();
+      if (window) {
+        if (!window->PumpEvents()) return false;
+        if (window->paused()) {
+          last = now;  // a hidden page's time is not frame time
+          return true;
+        }
+        // The canvas follows the page (a turned phone, the address bar hiding, full screen).
+        int dw = 0, dh = 0;
+        window->DrawableSize(dw, dh);
+        horde::Screen::SetSize(dw, dh, window->pixelScale());
+      }
+      engine.Tick(now - last);
+      last = now;
+      ++frames;
+      return true;
+    };
+    loop.done = [&] {
+      std::printf("horde: ran %lld frames (%.2f s of game time)\n", frames, horde::Time::time());
+      if (bot) bot->PrintSummary();
+    };
+    horde::app::RunWebLoop(std::move(loop));
+  }
+#endif
   if (window && !opts.headless) {
     horde::RunOptions run;
     run.maxFrames = maxFrames;
