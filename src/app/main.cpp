@@ -14,6 +14,7 @@
 #include "app/options.h"
 #include "app/quit_signals.h"
 #include "app/run_report.h"
+#include "app/state_hash.h"
 #include "app/web_loop.h"
 #include "game_flow/game_control.h"
 #include "game_flow/game_types.h"
@@ -260,6 +261,7 @@ int main(int argc, char** argv) {
                                : horde::MakeSdlAudioOutput());
   if (!audio.Install(engine, error)) Log::Warn("audio: " + error + "; running without sound");
   runStats.soundSource = [&audio] { return &audio.startedCounts(); };
+  runStats.stateHasher = [&engine] { return horde::app::StateHash(engine.scene()); };
 
   horde::SdkConfig sdkConfig;
   horde::ParseAdAvailability(opts.ads, sdkConfig.ads);
@@ -404,6 +406,7 @@ int main(int argc, char** argv) {
   if (renderer) engine.RemoveSystem(renderer.get());
   engine.RemoveSystem(&navDebug);
   runStats.soundSource = nullptr;
+  runStats.stateHasher = nullptr;
   horde::RunStats::Install(nullptr);
   return reported ? 0 : 1;
 }

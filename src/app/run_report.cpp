@@ -57,6 +57,7 @@ std::string RunReportJson(RunStats& stats, const SettingsStore* store, const Run
     level["revivals"] = l.revivals;
     level["partsBought"] = l.partsBought;
     level["evolutions"] = l.evolutions;
+    if (!l.stateHash.empty()) level["stateHash"] = l.stateHash;
     level["sounds"] = Sounds(l.sounds);
     level["vibrations"] = l.vibrations;
     levels.push_back(std::move(level));

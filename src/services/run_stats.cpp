@@ -77,6 +77,7 @@ void RunStats::LevelEnded(bool won) {
   if (!l) return;
   l->result = won ? "won" : "lost";
   l->endedAt = Time::time();
+  if (gCurrent->stateHasher) l->stateHash = gCurrent->stateHasher();
   // The sounds of the end screen still belong to this level; they are closed with it.
 }
 

@@ -33,6 +33,7 @@ class RunStats {
     int evolutions = 0;
     int vibrations = 0;
     SoundCounts sounds;   // sounds started while this level was open, per clip
+    std::string stateHash;  // the game state when the level was won or lost (empty if it was not)
     bool closed = false;  // another level was opened after it, or the run ended
 
     // Seconds of game time from the first tap to the end (or to `now` while it runs).
@@ -41,6 +42,9 @@ class RunStats {
 
   // Where the sound counts come from: every sound started so far, per clip. Empty by default.
   std::function<const SoundCounts*()> soundSource;
+  // What a level's end is fingerprinted with, so a replay can be checked against its run. Empty by
+  // default (no hash).
+  std::function<std::string()> stateHasher;
 
   // The collector the hooks feed; null removes it.
   static void Install(RunStats* stats);

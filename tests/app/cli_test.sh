@@ -137,6 +137,13 @@ check report-lost 0 "0 won" --headless --autoplay --levels 1 --replay "$rdir/die
 report_check report-lost "$rdir/lost.json" 'd["endedBy"] == "lost" and d["levels"][0]["result"] == "lost"'
 check report-on-error 2 "cannot read the file" --headless --replay "$rdir/none.txt" --save "$rdir/f.db" --report "$rdir/error.json"
 report_check report-on-error "$rdir/error.json" 'd["endedBy"] == "error" and d["levels"] == []'
+# Each level's end carries a fingerprint of the game state; replaying the recorded input of a run
+# reproduces every one of them.
+check report-recorded 0 "2 won" --headless --autoplay --levels 2 --seed 5 --save "$rdir/g.db" --record "$rdir/rec.txt" --report "$rdir/recorded.json"
+frames=$(/usr/bin/python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["frames"])' "$rdir/recorded.json")
+check report-replayed 0 "ran $frames frames" --headless --seed 5 --save "$rdir/h.db" --replay "$rdir/rec.txt" --frames "$frames" --report "$rdir/replayed.json"
+report_check report-hashes-reproduced "$rdir/replayed.json" \
+  '[l.get("stateHash") for l in d["levels"]] == [l["stateHash"] for l in json.load(open(sys.argv[1].replace("replayed", "recorded")))["levels"]] and len(d["levels"]) == 2'
 check report-unwritable 1 "--report: cannot write $rdir/missing/r.json.tmp" --headless --frames 5 --save "$rdir/e.db" --report "$rdir/missing/r.json"
 rm -rf "$rdir"
 
