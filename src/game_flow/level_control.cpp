@@ -89,7 +89,7 @@ void LevelControl::SetLevel() {
     return;
   }
   chosen->SetActive(true);
-  RunStats::LevelOpened(ActiveLevel, CurrentLevel, chosen->name);
+  RunStats::LevelOpened(ActiveLevel, CurrentLevel + 1, chosen->name);  // the number the player is shown
   if (auto* gc = chosen->GetComponent<GameControl>()) gc->SetUpLevel();
   Navigation::Scan();
 }
