@@ -12,6 +12,7 @@
 #include "app/nav_debug_draw.h"
 #include "app/options.h"
 #include "game_flow/game_types.h"
+#include "game_flow/stage_aim_check.h"
 #include "platform/audio/audio_engine.h"
 #include "platform/audio/audio_output.h"
 #include "platform/core/engine.h"
@@ -75,7 +76,8 @@ int main(int argc, char** argv) {
   horde::RegisterAllTypes();
   const std::string assets = AssetsDir(opts);
   if (opts.checkData)
-    return horde::CheckData(assets, std::cout, [](horde::AssetDatabase& db) { horde::BuildIconAtlas(db); });
+    return horde::CheckData(assets, std::cout, [](horde::AssetDatabase& db) { horde::BuildIconAtlas(db); },
+                            {horde::CheckStagesAim});
 
   const bool wantScreenshot = !opts.screenshotPath.empty();
   if (!opts.headless && !wantScreenshot && !HasDisplay()) {
