@@ -4,6 +4,7 @@
 #include "screens/game_ui_control.h"
 #include "screens/gameplay_ui.h"
 #include "screens/instruction_control.h"
+#include "screens/selection_ring_view.h"
 
 namespace horde {
 
@@ -12,6 +13,7 @@ void RegisterScreensTypes() {
   GameplayUI::StaticType();
   GameUIControl::StaticType();
   InstructionControl::StaticType();
+  SelectionRingView::StaticType();
 }
 
 }  // namespace horde
