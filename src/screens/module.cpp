@@ -4,6 +4,7 @@
 #include "screens/game_ui_control.h"
 #include "screens/gameplay_ui.h"
 #include "screens/instruction_control.h"
+#include "screens/level_caption_label.h"
 #include "screens/selection_ring_view.h"
 
 namespace horde {
@@ -13,6 +14,7 @@ void RegisterScreensTypes() {
   GameplayUI::StaticType();
   GameUIControl::StaticType();
   InstructionControl::StaticType();
+  LevelCaptionLabel::StaticType();
   SelectionRingView::StaticType();
 }
 
