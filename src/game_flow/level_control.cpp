@@ -12,6 +12,7 @@
 #include "platform/navigation/navigation.h"
 #include "platform/physics/physics.h"
 #include "platform/storage/settings.h"
+#include "platform/ui/ui.h"
 #include "screens/game_ui_control.h"
 #include "screens/instruction_control.h"
 #include "services/ad_control.h"
@@ -86,7 +87,10 @@ void LevelControl::SetLevel() {
 void LevelControl::OnUpdate() {
   if (Input::GetKeyDown("W")) WinGame();
   if (Input::GetKeyDown("L")) LoseGame();
-  if (Input::GetPointerDown()) StartGame();
+  // A press on a button (the upgrade button, a row's FREE, the settings) is that button's, not the
+  // start: the level would otherwise run on behind the upgrade screen and set off by itself once
+  // the screen closes, with no TAP TO START ever shown.
+  if (Input::GetPointerDown() && !UI::IsPointerOverUI()) StartGame();
 }
 
 void LevelControl::StartGame() {
