@@ -17,6 +17,7 @@
 #include "screens/instruction_control.h"
 #include "services/ad_control.h"
 #include "services/integration.h"
+#include "services/interstitial_policy.h"
 
 namespace horde {
 
@@ -133,7 +134,10 @@ void LevelControl::ResetScene() {
   if (IsLoadingScene) return;
   IsLoadingScene = true;
   if (Integration::Instance) Integration::Instance->TrackGameEnd(IsWinning);
-  if (AdControl::Instance) AdControl::Instance->ShowInterstialAd();
+  // The player's cap on interstitials: off, none in the first levels, one every few minutes. A
+  // win has already counted this level in CurrentLevel.
+  const int endedLevel = CurrentLevel + (IsWinning ? 0 : 1);
+  if (AdControl::Instance && interstitial_policy::AllowsNow(endedLevel)) AdControl::Instance->ShowInterstialAd();
   StartRoutine(WaitBeforeLoadScene());
 }
 

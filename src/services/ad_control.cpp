@@ -4,6 +4,7 @@
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/sdk/ad_network.h"
+#include "services/interstitial_policy.h"
 
 namespace horde {
 
@@ -67,8 +68,8 @@ void AdControl::OnDestroy() {
 void AdControl::SetUpAdControl() {
   if (ShowingAd) {
     if (AdNetwork* network = Network())
-      network->Initialize(AppKey.empty() ? network->ConfiguredAppKey() : AppKey,
-                          kInterstitialType + kRewardedVideoType, true);
+      network->Initialize(AppKey.empty() ? network->ConfiguredAppKey() : AppKey, kInterstitialType + kRewardedVideoType,
+                          true);
     else
       Log::Warn("AdControl: no ad network is installed; ads stay off");
   }
@@ -86,7 +87,10 @@ void AdControl::OnUpdate() {
 void AdControl::ShowInterstialAd() {
   if (!ShowingAd || !AdReadyToShow) return;
   AdNetwork* network = Network();
-  if (network && network->IsAdLoaded(AdType::Interstitial)) network->ShowAd(AdType::Interstitial, {});
+  if (network && network->IsAdLoaded(AdType::Interstitial)) {
+    network->ShowAd(AdType::Interstitial, {});
+    interstitial_policy::NoteShown();
+  }
 }
 
 void AdControl::ShowRewardedAd(const std::string& AdS, AdControlDelegate SuccessMethod, AdControlDelegate FailMethod) {
