@@ -1,5 +1,6 @@
 // Horde: plays in a window where there is a display; otherwise (or with --headless) runs the same
 // game headless on a fixed step, optionally driven by the autoplay bot, and reports what happened.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -11,16 +12,25 @@
 #include "app/autoplay.h"
 #include "app/nav_debug_draw.h"
 #include "app/options.h"
+#include "app/quit_signals.h"
+#include "app/run_report.h"
+#include "game_flow/game_control.h"
 #include "game_flow/game_types.h"
+#include "game_flow/level_control.h"
 #include "game_flow/stage_aim_check.h"
+#include "game_flow/stored_keys.h"
 #include "platform/audio/audio_engine.h"
 #include "platform/audio/audio_output.h"
+#include "platform/core/derived_cache.h"
+#include "platform/core/dev_keys.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
+#include "platform/core/screen.h"
 #include "platform/core/time.h"
 #include "platform/data/check_data.h"
 #include "platform/data/json_scene_source.h"
+#include "platform/data/type_reference.h"
 #include "platform/input/input_recorder.h"
 #include "platform/input/input_system.h"
 #include "platform/input/scripted_input.h"
@@ -35,6 +45,7 @@
 #include "platform/ui/icon_atlas.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_system.h"
+#include "services/run_stats.h"
 
 namespace {
 
@@ -55,6 +66,10 @@ std::string AssetsDir(const horde::app::Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Each line reaches a redirected log at once, so a crash or a kill loses nothing already said.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  std::setvbuf(stderr, nullptr, _IOLBF, 0);
+  horde::app::InstallQuitSignals();
   std::string error;
   auto parsed = horde::app::ParseOptions(argc, argv, error);
   if (!parsed) {
@@ -74,7 +89,20 @@ int main(int argc, char** argv) {
   horde::Log::ParseLevel(opts.logLevel, level);
   horde::Log::SetLevel(level);
   horde::RegisterAllTypes();
+  // Sounds and navigation meshes made at a launch are kept for the next one.
+  horde::DerivedCache::SetDirectory(horde::DerivedCache::DefaultDirectory());
   const std::string assets = AssetsDir(opts);
+  if (opts.components || opts.schema) {
+    horde::TypeMeanings meanings;
+    const std::string file = assets + "/component_meanings.json";
+    if (!horde::LoadTypeMeanings(file, meanings, error)) {
+      std::fprintf(stderr, "horde: %s\n", error.c_str());
+      return 1;
+    }
+    std::fputs((opts.schema ? horde::WriteSceneDataSchema(meanings) : horde::WriteComponentReference(meanings)).c_str(),
+               stdout);
+    return 0;
+  }
   if (opts.checkData)
     return horde::CheckData(assets, std::cout, [](horde::AssetDatabase& db) { horde::BuildIconAtlas(db); },
                             {horde::CheckStagesAim});
@@ -89,22 +117,68 @@ int main(int argc, char** argv) {
     if (!opts.frames && !opts.seconds) opts.seconds = 900.0;
   }
   horde::Random::Seed(opts.seed);
+  if (opts.devKeys) horde::DevKeys::SetEnabled(true);
+  horde::app::BotSkill botSkill;
+  if (opts.autoplay &&
+      !horde::app::LoadBotSkill(assets, opts.botSkill.empty() ? "expert" : opts.botSkill, botSkill, error)) {
+    std::fprintf(stderr, "horde: --bot-skill: %s\n", error.c_str());
+    return 2;
+  }
+
+  // What the run did, for --report: fed by the game's hooks, written by FinishReport on every way out.
+  // The collector keeps an entry per level, so it is fed only when a report is asked for.
+  horde::RunStats runStats;
+  if (!opts.reportPath.empty()) horde::RunStats::Install(&runStats);
+  const auto wallStart = std::chrono::steady_clock::now();
+  long long frames = 0;
+  horde::SimulatedSdks* sdksForReport = nullptr;
+  const horde::SettingsStore* storeForReport = nullptr;
+  auto FinishReport = [&](const char* endedBy) {
+    if (opts.reportPath.empty()) return true;
+    horde::app::RunReportContext context;
+    context.seed = opts.seed;
+    if (opts.autoplay) context.botSkill = opts.botSkill.empty() ? "expert" : opts.botSkill;
+    context.endedBy = endedBy;
+    context.frames = frames;
+    context.gameSeconds = horde::Time::time();
+    context.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    if (sdksForReport) {
+      context.interstitialAds = sdksForReport->ads().shownCount(horde::AdType::Interstitial);
+      context.rewardedAds = sdksForReport->ads().shownCount(horde::AdType::RewardedVideo);
+    }
+    std::string reportError;
+    if (!horde::app::WriteRunReport(opts.reportPath, runStats, storeForReport, context, reportError)) {
+      std::fprintf(stderr, "horde: --report: %s\n", reportError.c_str());
+      return false;
+    }
+    return true;
+  };
 
   // Progress: the player's database, kept safe (a corrupt file is moved aside, never deleted).
   const std::string savePath = opts.savePath.empty() ? horde::DefaultProgressPath() : opts.savePath;
-  horde::StoreOpenResult store =
-      opts.resetProgress ? horde::ResetProgress(savePath) : horde::SettingsStore::Open(savePath);
+  horde::StoreOpenResult store;
+  if (opts.level) {
+    // Jumping to a level plays on a fresh progress in memory: the player's saved one is not touched.
+    store.store = horde::SettingsStore::OpenInMemory();
+    store.store->SetInt(horde::keys::kCurrentLevel, *opts.level - 1);
+    store.store->SetInt(horde::keys::kActiveLevel, *opts.level - 1);
+  } else {
+    store = opts.resetProgress ? horde::ResetProgress(savePath) : horde::SettingsStore::Open(savePath);
+  }
   if (!store.store) {
     std::fprintf(stderr, "horde: cannot open the progress database %s: %s\n", savePath.c_str(), store.message.c_str());
+    FinishReport("error");
     return 1;
   }
   if (!store.movedAside.empty()) std::printf("horde: the old progress was kept at %s\n", store.movedAside.c_str());
   horde::Settings::SetStore(store.store.get());
+  storeForReport = store.store.get();
 
+  horde::GameControl::StartStageName = opts.stage;
   horde::Engine engine;
   engine.SetFixedClock(opts.headless || wantScreenshot);
-  horde::UI::SetScreenSize(opts.width, opts.height);
-  horde::Camera::SetScreenSize(opts.width, opts.height);
+  // The virtual screen of a headless run; a window replaces it with its drawable size.
+  horde::Screen::SetSize(opts.width, opts.height);
   horde::BuildIconAtlas(horde::AssetDatabase::Get());
 
   // Window (or offscreen picture) and renderer; none at all for a plain headless run.
@@ -119,6 +193,7 @@ int main(int argc, char** argv) {
     window = horde::GameWindow::Open(wo, &error);
     if (!window) {
       std::fprintf(stderr, "horde: cannot open a window: %s\n", error.c_str());
+      FinishReport("error");
       return 1;
     }
     renderer = std::make_unique<horde::Renderer>(*window);
@@ -133,27 +208,33 @@ int main(int argc, char** argv) {
 
   // Input: a person through SDL in a window; the script (autoplay, replays, headless runs) otherwise.
   const bool scriptedInput = opts.headless || opts.autoplay || !opts.replayPath.empty();
-  const horde::Vec2 screen{static_cast<float>(opts.width), static_cast<float>(opts.height)};
   std::unique_ptr<horde::ScriptedInput> scripted;
   std::unique_ptr<horde::SdlInput> sdlInput;
   horde::InputBackend* backend = nullptr;
   if (scriptedInput) {
-    scripted = std::make_unique<horde::ScriptedInput>(screen);
+    scripted = std::make_unique<horde::ScriptedInput>();  // the Screen, whatever it becomes
     backend = scripted.get();
   } else {
-    sdlInput = std::make_unique<horde::SdlInput>(opts.width, opts.height);
+    int points[2] = {opts.width, opts.height};
+    window->WindowSize(points[0], points[1]);
+    sdlInput = std::make_unique<horde::SdlInput>(points[0], points[1]);
     backend = sdlInput.get();
-    window->SetEventPump([] {});  // SDL events are read at the start of each frame; the window watches them
+    sdlInput->SetFedOnly(true);  // the window reads every event, paused or not, and hands them on
+    window->AddEventListener([in = sdlInput.get()](const SDL_Event& e) { in->Feed(e); });
   }
   horde::InputSystem input(*backend);
   engine.AddSystem(&input);
   if (!opts.replayPath.empty()) {
-    std::ifstream in(opts.replayPath);
-    std::stringstream text;
-    if (in) text << in.rdbuf();
-    if (!in || !scripted->QueueScript(text.str(), error)) {
-      std::fprintf(stderr, "horde: --replay %s: %s\n", opts.replayPath.c_str(),
-                   in ? error.c_str() : "cannot read the file");
+    auto replay = horde::OpenScriptFile(opts.replayPath, error);
+    if (!replay) {
+      std::fprintf(stderr, "horde: --replay %s: %s\n", opts.replayPath.c_str(), error.c_str());
+      FinishReport("error");
+      return 2;
+    }
+    scripted->StreamScript(std::move(replay));
+    if (!scripted->streamError().empty()) {
+      std::fprintf(stderr, "horde: --replay %s: %s\n", opts.replayPath.c_str(), scripted->streamError().c_str());
+      FinishReport("error");
       return 2;
     }
   }
@@ -162,6 +243,7 @@ int main(int argc, char** argv) {
     recorder = std::make_unique<horde::InputRecorder>(opts.recordPath);
     if (!recorder->ok()) {
       std::fprintf(stderr, "horde: --record %s: cannot write the file\n", opts.recordPath.c_str());
+      FinishReport("error");
       return 2;
     }
     input.SetRecorder(recorder.get());
@@ -171,6 +253,7 @@ int main(int argc, char** argv) {
                                ? std::unique_ptr<horde::AudioOutput>(std::make_unique<horde::NullAudioOutput>())
                                : horde::MakeSdlAudioOutput());
   if (!audio.Install(engine, error)) Log::Warn("audio: " + error + "; running without sound");
+  runStats.soundSource = [&audio] { return &audio.startedCounts(); };
 
   horde::SdkConfig sdkConfig;
   horde::ParseAdAvailability(opts.ads, sdkConfig.ads);
@@ -178,22 +261,33 @@ int main(int argc, char** argv) {
   if (const char* key = std::getenv("HORDE_AD_APP_KEY"); key && *key) sdkConfig.adAppKey = key;
   horde::SimulatedSdks sdks(sdkConfig);
   sdks.Install(engine);
+  sdksForReport = &sdks;
 
   horde::JsonSceneSource builds(assets);
   horde::DataErrors dataErrors;
   if (!builds.Open(dataErrors)) {
     std::fprintf(stderr, "horde: %s\n", horde::JoinErrors(dataErrors).c_str());
+    FinishReport("error");
     return 1;
   }
   engine.SetSceneSource(&builds);
   if (!engine.LoadSceneNow(0, &error)) {
     std::fprintf(stderr, "horde: the first scene does not load:\n%s\n", error.c_str());
+    FinishReport("error");
     return 1;
   }
 
+  if (opts.level && horde::LevelControl::Instance) {
+    const int count = static_cast<int>(horde::LevelControl::Instance->LevelList.size());
+    if (*opts.level > count) {
+      std::fprintf(stderr, "horde: --level %d: the game has %d levels\n", *opts.level, count);
+      FinishReport("error");
+      return 2;
+    }
+  }
   std::unique_ptr<horde::app::Autoplay> bot;
   if (opts.autoplay) {
-    bot = std::make_unique<horde::app::Autoplay>(*scripted, opts.levels.value_or(0));
+    bot = std::make_unique<horde::app::Autoplay>(*scripted, opts.levels.value_or(0), botSkill, opts.seed);
     // The bot acts before input is sampled, so what it presses is seen in the same frame.
     engine.RemoveSystem(&input);
     engine.AddSystem(bot.get());
@@ -202,20 +296,52 @@ int main(int argc, char** argv) {
 
   const long long maxFrames = opts.frames.value_or(-1);
   const double maxSeconds = opts.seconds.value_or(-1.0);
-  long long frames = 0;
   if (window && !opts.headless) {
     horde::RunOptions run;
     run.maxFrames = maxFrames;
     run.maxSeconds = maxSeconds;
+    run.stopRequested = [] { return horde::app::QuitSignal() != 0; };
     frames = window->Run(engine, *renderer, run);
   } else {
-    while (!engine.quitRequested()) {
+    while (!engine.quitRequested() && !horde::app::QuitSignal()) {
       if (maxFrames >= 0 && frames >= maxFrames) break;
       if (maxSeconds >= 0 && horde::Time::time() >= maxSeconds) break;
+      if (scripted && !scripted->streamError().empty()) break;
       engine.Tick();
       ++frames;
     }
   }
+  // A replay read as it plays (a pipe) may meet its bad line late.
+  if (scripted && !scripted->streamError().empty()) {
+    std::fprintf(stderr, "horde: --replay %s: %s\n", opts.replayPath.c_str(), scripted->streamError().c_str());
+    FinishReport("error");
+    return 2;
+  }
+  if (recorder && !recorder->Close(error)) {
+    std::fprintf(stderr, "horde: --record %s: %s\n", opts.recordPath.c_str(), error.c_str());
+    FinishReport("error");
+    return 1;
+  }
+
+  // Every write went to the database at once; say so, whoever ended the run.
+  const char* why = horde::app::QuitSignal()            ? horde::app::QuitSignalName(horde::app::QuitSignal())
+                    : window && window->quitRequested() ? "the window was closed"
+                    : engine.quitRequested()            ? "asked by the game"
+                                                        : nullptr;
+  if (why) std::printf("horde: quitting (%s); progress is saved in %s\n", why, savePath.c_str());
+
+  // Why the run ended, for the report: a signal, a limit reached, the bot done with its levels (the
+  // last one lost or not), or the window closed (or the game asked to quit).
+  const char* endedBy = "window";
+  if (horde::app::QuitSignal())
+    endedBy = "signal";
+  else if (maxFrames >= 0 && frames >= maxFrames)
+    endedBy = "frames";
+  else if (maxSeconds >= 0 && horde::Time::time() >= maxSeconds)
+    endedBy = "seconds";
+  else if (bot && bot->finished())
+    endedBy = !runStats.levels().empty() && runStats.levels().back().result == "lost" ? "lost" : "levels";
+  const bool reported = FinishReport(endedBy);
 
   if (wantScreenshot && renderer) {
     if (!renderer->SaveScreenshot(opts.screenshotPath)) {
@@ -232,5 +358,7 @@ int main(int argc, char** argv) {
   engine.RemoveSystem(&input);
   if (renderer) engine.RemoveSystem(renderer.get());
   engine.RemoveSystem(&navDebug);
-  return 0;
+  runStats.soundSource = nullptr;
+  horde::RunStats::Install(nullptr);
+  return reported ? 0 : 1;
 }

@@ -1,7 +1,10 @@
 #include "app/options.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <string_view>
 
 namespace horde::app {
@@ -25,33 +28,55 @@ bool ParseSize(std::string_view text, int& w, int& h) {
 }  // namespace
 
 const char* Usage() {
-  return "usage: horde [options]\n"
+  return "usage: horde [options]   (--option=value works as --option value)\n"
          "  (no options)        play: a window where there is a display, otherwise a headless autoplay run\n"
          "  --headless          no window, no audio device; fixed step; deterministic with --seed\n"
          "  --frames N          stop after N frames\n"
          "  --seconds T         stop after T seconds of game time\n"
          "  --autoplay          the built-in player plays through the real input path\n"
          "  --levels N          with --autoplay: play N levels, then stop and print a summary\n"
+         "  --level N           play level N (1 = the first) on a fresh progress kept in memory; the saved one is "
+         "untouched\n"
+         "  --stage NAME        begin the level at its stage NAME (\"Stage 3\")\n"
          "  --save PATH         the progress database (default: $XDG_DATA_HOME/horde/progress.db)\n"
          "  --reset-progress    start from a fresh install's progress (the old file is kept aside)\n"
          "  --assets DIR        read assets from DIR instead of the installed ones\n"
          "  --check-data        load every scene and template, print every error, exit non-zero on any\n"
+         "  --components        print the reference of every component and data type (assets/COMPONENTS.md)\n"
+         "  --schema            print the JSON Schema of the data files, for editors\n"
          "  --screenshot PATH   render offscreen after the frames asked for and write a PNG\n"
          "  --seed N            seed of the random generator\n"
          "  --size WxH          window size, or the virtual screen of a headless run (default 720x1280)\n"
          "  --record FILE       write this run's input, one event a line\n"
          "  --replay FILE       feed that input instead of the player's\n"
+         "  --report PATH       at exit, write what happened (levels, shots, sounds, progress) as JSON\n"
          "  --log-level L       error, warn, info (default), debug\n"
          "  --ads WHICH         simulated ad network: all (default), rewarded, none\n"
          "  --ad-fail           simulated rewarded ads report failure\n"
+         "  --dev-keys          developer keys: W win, L lose, D die, M end the power-up gun, E explode,\n"
+         "                      F fire/widen the crosshair, R reload, S inspect, F3 navigation lines\n"
+         "  --bot-skill P       with --autoplay: how well the bot plays: novice, casual or expert (default)\n"
          "  --help, --version\n";
 }
 
 std::optional<Options> ParseOptions(int argc, const char* const* argv, std::string& error) {
   Options o;
   for (int i = 1; i < argc; ++i) {
-    const std::string_view a = argv[i];
+    std::string_view a = argv[i];
+    // "--frames=5" is "--frames 5"; the value may itself hold '=' ("--save=a=b.db").
+    std::string_view inlineValue;
+    bool hasInline = false;
+    if (a.rfind("--", 0) == 0)
+      if (const size_t eq = a.find('='); eq != std::string_view::npos) {
+        inlineValue = a.substr(eq + 1);
+        a = a.substr(0, eq);
+        hasInline = true;
+      }
     auto value = [&](std::string_view& out) -> bool {
+      if (hasInline) {
+        out = inlineValue;
+        return true;
+      }
       if (i + 1 >= argc) {
         error = "option " + std::string(a) + " needs a value";
         return false;
@@ -60,6 +85,15 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
       return true;
     };
     std::string_view v;
+    // The options that are switches: "--headless=yes" is a mistake, not a switch.
+    static constexpr std::string_view kSwitches[] = {"--help",           "--version",    "--headless", "--autoplay",
+                                                     "--check-data",     "--components", "--schema",   "--ad-fail",
+                                                     "--reset-progress", "--dev-keys"};
+    if (hasInline && std::find(std::begin(kSwitches), std::end(kSwitches), a) != std::end(kSwitches)) {
+      error = "option " + std::string(a) + " takes no value (got '" + std::string(a) + "=" + std::string(inlineValue) +
+              "')";
+      return std::nullopt;
+    }
     if (a == "--help" || a == "-h")
       o.help = true;
     else if (a == "--version")
@@ -70,10 +104,16 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
       o.autoplay = true;
     else if (a == "--check-data")
       o.checkData = true;
+    else if (a == "--components")
+      o.components = true;
+    else if (a == "--schema")
+      o.schema = true;
     else if (a == "--reset-progress")
       o.resetProgress = true;
     else if (a == "--ad-fail")
       o.adFail = true;
+    else if (a == "--dev-keys")
+      o.devKeys = true;
     else if (a == "--frames") {
       long long n = 0;
       if (!value(v)) return std::nullopt;
@@ -85,8 +125,9 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
     } else if (a == "--seconds") {
       if (!value(v)) return std::nullopt;
       double t = 0;
-      if (!ParseNumber(v, t) || t < 0) {
-        error = "--seconds expects a non-negative number, not '" + std::string(v) + "'";
+      // nan and inf parse as numbers, but a run limited by them would never end.
+      if (!ParseNumber(v, t) || !std::isfinite(t) || t < 0) {
+        error = "--seconds expects a finite non-negative number, not '" + std::string(v) + "'";
         return std::nullopt;
       }
       o.seconds = t;
@@ -98,6 +139,21 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
         return std::nullopt;
       }
       o.levels = n;
+    } else if (a == "--level") {
+      if (!value(v)) return std::nullopt;
+      int n = 0;
+      if (!ParseNumber(v, n) || n < 1) {
+        error = "--level expects a level number (1 or more), not '" + std::string(v) + "'";
+        return std::nullopt;
+      }
+      o.level = n;
+    } else if (a == "--stage") {
+      if (!value(v)) return std::nullopt;
+      if (v.empty()) {
+        error = "--stage expects a stage name such as \"Stage 2\"";
+        return std::nullopt;
+      }
+      o.stage = v;
     } else if (a == "--seed") {
       if (!value(v)) return std::nullopt;
       if (!ParseNumber(v, o.seed)) {
@@ -124,7 +180,15 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
         return std::nullopt;
       }
       o.ads = v;
-    } else if (a == "--save" || a == "--assets" || a == "--screenshot" || a == "--record" || a == "--replay") {
+    } else if (a == "--bot-skill") {
+      if (!value(v)) return std::nullopt;
+      if (v.empty()) {
+        error = "--bot-skill expects a profile name such as novice, casual or expert";
+        return std::nullopt;
+      }
+      o.botSkill = v;
+    } else if (a == "--save" || a == "--assets" || a == "--screenshot" || a == "--record" || a == "--replay" ||
+               a == "--report") {
       if (!value(v)) return std::nullopt;
       if (v.empty()) {
         error = "option " + std::string(a) + " needs a non-empty path";
@@ -134,12 +198,21 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
                             : a == "--assets"     ? o.assetsDir
                             : a == "--screenshot" ? o.screenshotPath
                             : a == "--record"     ? o.recordPath
+                            : a == "--report"     ? o.reportPath
                                                   : o.replayPath;
       target = v;
     } else {
       error = "unknown option '" + std::string(a) + "'";
       return std::nullopt;
     }
+  }
+  if (!o.botSkill.empty() && !o.autoplay) {
+    error = "--bot-skill works with --autoplay";
+    return std::nullopt;
+  }
+  if (o.level && (!o.savePath.empty() || o.resetProgress)) {
+    error = "--level plays on a throwaway progress; it does not go with --save or --reset-progress";
+    return std::nullopt;
   }
   if (o.levels && !o.autoplay) {
     error = "--levels works with --autoplay";

@@ -12,6 +12,7 @@ void ExplosionControl::Describe(TypeBuilder<ExplosionControl>& b) {
   b.Field("ImpactAura", &ExplosionControl::ImpactAura)
       .Field("Particle", &ExplosionControl::Particle)
       .Field("Damage", &ExplosionControl::Damage, {.min = 0.0})
+      .Field("Push", &ExplosionControl::Push, {.min = 0.0})
       .Field("ExplosionSound", &ExplosionControl::ExplosionSound)
       .Op("Explode", &ExplosionControl::Explode)
       .Op("CompletedExplode", &ExplosionControl::CompletedExplode);
@@ -23,10 +24,12 @@ void ExplosionControl::OnCreate() {
   if (GameObject* aura = ImpactAura.Get(); aura && !grow_.IsActive()) aura->SetActive(false);
 }
 
-void ExplosionControl::OnDestroy() { grow_.Kill(); }
+void ExplosionControl::OnDestroy() {
+  grow_.Kill();
+}
 
 void ExplosionControl::OnUpdate() {
-  if (Input::GetKeyDown("E")) Explode();
+  if (Input::GetDevKeyDown("E")) Explode();
 }
 
 void ExplosionControl::Explode() {

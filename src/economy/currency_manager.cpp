@@ -6,6 +6,7 @@
 #include "game_flow/level_control.h"
 #include "game_flow/save_manager.h"
 #include "platform/ui/label.h"
+#include "services/run_stats.h"
 
 namespace horde {
 
@@ -39,12 +40,14 @@ void CurrencyManager::OnStart() {
 }
 
 void CurrencyManager::AddMoney(float M) {
+  RunStats::CoinsEarned(M);
   CurrentMoney += M;
   SaveData();
   SetMoneyText();
 }
 
 void CurrencyManager::SpendMoney(float M) {
+  RunStats::CoinsSpent(M);
   CurrentMoney -= M;
   SaveData();
   SetMoneyText();

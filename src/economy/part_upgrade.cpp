@@ -6,6 +6,7 @@
 #include "economy/weapon_upgrade_ui.h"
 #include "game_flow/save_manager.h"
 #include "platform/animation/animator.h"
+#include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/render/camera.h"
 #include "platform/tween/tween.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/rect_transform.h"
 #include "services/ad_control.h"
+#include "services/run_stats.h"
 #include "weapon_kit/attachment_behaviours.h"
 #include "weapon_kit/magazine.h"
 #include "weapon_kit/weapon_attachment_manager.h"
@@ -293,6 +295,7 @@ void PartUpgrade::ReleasedUpgradePart() {
 }
 
 void PartUpgrade::GunUpgraded() {
+  RunStats::PartBought();
   if (WeaponAttachmentManager* manager = Attachment.Get()) {
     switch (PartType) {
       case PartT::Muzzle:
@@ -309,6 +312,8 @@ void PartUpgrade::GunUpgraded() {
         break;
     }
   }
+  Log::Info("Part bought: " + gameObject().name + " to level " + std::to_string(CurrentLevel + 1) + " of " +
+            std::to_string(MaxLevel));
   if (WeaponUpgradeUI::Instance) WeaponUpgradeUI::Instance->SetUIAfterUpgrade();
   tutorial_link::FinishHoldForUpgrade();
 }

@@ -9,6 +9,7 @@
 #include "platform/sdk/haptics.h"
 #include "platform/storage/settings.h"
 #include "player/character_control.h"
+#include "services/run_stats.h"
 
 namespace horde {
 
@@ -130,6 +131,7 @@ void SoundAndVibrationManager::Vibrate() {
   IsVibrationReady = false;
   if (Engine* engine = Engine::Current())
     if (Haptics* haptics = engine->Service<Haptics>()) haptics->PlayLightImpact();
+  RunStats::Vibrated();
   Invoke("ResetVibration", VibrationTimeStep);
 }
 

@@ -1,7 +1,10 @@
 #include "game_flow/game_control.h"
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
+#include "combat/enemy_behavior.h"
 #include "game_flow/level_control.h"
 #include "game_flow/single_stage_manager.h"
 #include "platform/core/log.h"
@@ -12,14 +15,39 @@ namespace horde {
 HORDE_DEFINE_COMPONENT(GameControl)
 void GameControl::Describe(TypeBuilder<GameControl>& b) {
   b.Field("FirstStage", &GameControl::FirstStage)
+      .Field("Difficulty", &GameControl::Difficulty, {.min = 0.1, .max = 10.0})
       .Field("IsStarted", &GameControl::IsStarted)
       .Field("IsFinished", &GameControl::IsFinished);
 }
 
 void GameControl::SetUpLevel() {
+  if (Difficulty != 1.0f) {
+    // Before the stages set their enemies up, which is when health is filled from MaxHP.
+    std::vector<EnemyBehavior*> enemies;
+    gameObject().GetComponentsInChildren<EnemyBehavior>(enemies, true);
+    for (EnemyBehavior* e : enemies) {
+      e->MaxHP *= Difficulty;
+      e->MoveSpeed *= Difficulty;
+    }
+    Log::Info("GameControl: " + gameObject().name + " plays at difficulty " + std::to_string(Difficulty) + " (" +
+              std::to_string(enemies.size()) + " enemies)");
+  }
   std::vector<SingleStageManager*> stages;
   gameObject().GetComponentsInChildren<SingleStageManager>(stages);
   for (SingleStageManager* s : stages) s->SetUp();
+  if (!StartStageName.empty()) {
+    const std::string wanted = std::exchange(StartStageName, std::string());
+    auto found = std::find_if(stages.begin(), stages.end(),
+                              [&](SingleStageManager* s) { return s->gameObject().name == wanted; });
+    if (found != stages.end()) {
+      FirstStage = Handle<GameObject>(&(*found)->gameObject());
+      Log::Info("GameControl: " + gameObject().name + " begins at " + wanted);
+    } else {
+      std::string names;
+      for (SingleStageManager* s : stages) names += (names.empty() ? "" : ", ") + s->gameObject().name;
+      Log::Error("GameControl: " + gameObject().name + " has no stage '" + wanted + "' (its stages: " + names + ")");
+    }
+  }
   if (FirstStage)
     if (auto* first = FirstStage->GetComponent<SingleStageManager>()) first->SetActiveStage();
 }

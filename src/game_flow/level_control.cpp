@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "economy/weapon_upgrade_ui.h"
 #include "game_flow/game_control.h"
+#include "game_flow/level_flow_checks.h"
 #include "game_flow/save_manager.h"
 #include "game_flow/stored_keys.h"
 #include "platform/core/engine.h"
@@ -18,12 +20,20 @@
 #include "services/ad_control.h"
 #include "services/integration.h"
 #include "services/interstitial_policy.h"
+#include "services/run_stats.h"
 
 namespace horde {
 
 LevelControl* LevelControl::Instance = nullptr;
 
 HORDE_DEFINE_COMPONENT(LevelControl)
+void LevelControl::CheckFields(FieldCheck& check) const {
+  if (LevelList.empty()) check.Fail("LevelList", "is empty: the game has no level to play");
+  for (size_t i = 0; i < LevelList.size(); ++i)
+    if (!LevelList[i]) check.Fail("LevelList", i, "is null; every entry names a level object");
+  CheckLevelList(*this, check);
+}
+
 void LevelControl::Describe(TypeBuilder<LevelControl>& b) {
   b.Field("IsTesting", &LevelControl::IsTesting)
       .Field("TestingLevel", &LevelControl::TestingLevel)
@@ -81,13 +91,14 @@ void LevelControl::SetLevel() {
     return;
   }
   chosen->SetActive(true);
+  RunStats::LevelOpened(ActiveLevel, CurrentLevel, chosen->name);
   if (auto* gc = chosen->GetComponent<GameControl>()) gc->SetUpLevel();
   Navigation::Scan();
 }
 
 void LevelControl::OnUpdate() {
-  if (Input::GetKeyDown("W")) WinGame();
-  if (Input::GetKeyDown("L")) LoseGame();
+  if (Input::GetDevKeyDown("W")) WinGame();
+  if (Input::GetDevKeyDown("L")) LoseGame();
   // A press on a button (the upgrade button, a row's FREE, the settings) is that button's, not the
   // start: the level would otherwise run on behind the upgrade screen and set off by itself once
   // the screen closes, with no TAP TO START ever shown.
@@ -97,15 +108,20 @@ void LevelControl::OnUpdate() {
 void LevelControl::StartGame() {
   if (LevelStarted) return;
   LevelStarted = true;
+  RunStats::LevelStarted();
   if (ActiveLevelObject)
     if (auto* gc = ActiveLevelObject->GetComponent<GameControl>()) gc->StartGame();
   if (InstructionControl::Instance) InstructionControl::Instance->TurnOffStartPanel();
   if (Integration::Instance) Integration::Instance->TrackGameStart();
+  // Coins carried over from earlier levels may already pay for a part: the badge and the upgrade
+  // hint must show now, not when the first coin of this level lands.
+  if (WeaponUpgradeUI::Instance) WeaponUpgradeUI::Instance->ShowInstructionAfterCollectMoney();
 }
 
 void LevelControl::WinGame() {
   if (LevelCompleted) return;
   LevelCompleted = true;
+  RunStats::LevelEnded(true);
   // The end screen reads the stored progress for its reward before SaveGame advances it.
   if (GameUIControl::Instance) GameUIControl::Instance->ShowEndGamePanel(true);
   IsWinning = true;
@@ -126,6 +142,7 @@ void LevelControl::SaveGame() {
 void LevelControl::LoseGame() {
   if (LevelCompleted) return;
   LevelCompleted = true;
+  RunStats::LevelEnded(false);
   if (GameUIControl::Instance) GameUIControl::Instance->ShowEndGamePanel(false);
   IsWinning = false;
 }
@@ -143,7 +160,9 @@ void LevelControl::ResetScene() {
 
 Routine LevelControl::WaitBeforeLoadScene() {
   co_await WaitRealSeconds{0.2f};
-  if (Engine* e = Engine::Current()) e->LoadScene(0);
+  // The scene is built at the end of one frame and started at the end of the next: a level change
+  // costs two short frames instead of one long one.
+  if (Engine* e = Engine::Current()) e->LoadSceneOverTwoFrames(0);
 }
 
 }  // namespace horde

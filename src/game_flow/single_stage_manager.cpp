@@ -3,6 +3,7 @@
 #include "combat/enemy_behavior.h"
 #include "feedback/effect_control.h"
 #include "game_flow/game_control.h"
+#include "game_flow/level_flow_checks.h"
 #include "game_flow/road_selection.h"
 #include "game_flow/stage_item.h"
 #include "platform/core/log.h"
@@ -19,6 +20,10 @@ Vec3 PositionOf(const Handle<GameObject>& h) {
 }  // namespace
 
 HORDE_DEFINE_COMPONENT(SingleStageManager)
+void SingleStageManager::CheckFields(FieldCheck& check) const {
+  CheckStageFlow(*this, check);
+}
+
 void SingleStageManager::Describe(TypeBuilder<SingleStageManager>& b) {
   b.Field("StageStatus", &SingleStageManager::StageStatus)
       .Field("IsFinalStage", &SingleStageManager::IsFinalStage)
@@ -103,9 +108,10 @@ void SingleStageManager::StartStage() {
 void SingleStageManager::SetStageBehavior() {
   switch (StageStatus) {
     case SType::ShootingEnemy:
-      // A stage that holds nothing at all moves on as if its last enemy had just died, so a
-      // designer's empty stage (a corridor) cannot stall the level.
-      if (EnemyList.empty() && ItemsToPickList.empty() && RoadSelectionList.empty()) Invoke("MoveToNextStatus", 1.0f);
+      // A stage with no enemy left moves on as if its last enemy had just died: a designer's empty
+      // stage (a corridor), or one whose enemies were all killed before the player got there (a
+      // barrel blast from the stage before), which must wait for the player to arrive.
+      if (EnemyList.empty()) Invoke("MoveToNextStatus", 1.0f);
       for (size_t i = 0; i < EnemyList.size(); ++i) {
         GameObject* enemy = EnemyList[i].Get();
         if (!enemy) continue;
@@ -155,7 +161,8 @@ void SingleStageManager::RemoveEnemy(GameObject* enemy) {
       EnemyList.erase(it);
       break;
     }
-  if (EnemyList.empty()) Invoke("MoveToNextStatus", 1.0f);
+  // Before the player arrives the stage only keeps count; StartStage moves it on.
+  if (EnemyList.empty() && StageStarted) Invoke("MoveToNextStatus", 1.0f);
 }
 
 void SingleStageManager::ItemPicked() {

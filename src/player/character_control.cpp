@@ -1,5 +1,6 @@
 #include "player/character_control.h"
 
+#include "combat/explosion_control.h"
 #include "economy/weapon_upgrade_ui.h"
 #include "feedback/sound_and_vibration_manager.h"
 #include "game_flow/level_control.h"
@@ -18,8 +19,9 @@
 #include "platform/render/camera.h"
 #include "platform/ui/ui.h"
 #include "player/follower_behavior.h"
-#include "screens/instruction_control.h"
 #include "player/inventory_manager.h"
+#include "screens/instruction_control.h"
+#include "services/run_stats.h"
 #include "weapon_kit/character.h"
 #include "weapon_kit/inventory.h"
 #include "weapon_kit/inventory_behaviour.h"
@@ -39,6 +41,7 @@ constexpr float kRegenerationPerSecond = 0.05f;
 constexpr float kLookAheadDistance = 2.0f;
 constexpr float kLookAtStageDistance = 3.0f;
 constexpr float kStartStageDistance = 2.0f;
+constexpr float kDieSoundVolume = 0.7f;
 constexpr float kSteerGain = 3.0f;
 
 // Animator names of the selection ring, the health bar and the body, hashed once.
@@ -108,10 +111,11 @@ void CharacterControl::OnStart() {
 }
 
 void CharacterControl::OnUpdate() {
+  KeepDrawingWantedWeapon();
   if (IsDead) return;
   CharacterBehavior();
   SetHP(kRegenerationPerSecond * Time::deltaTime());
-  if (Input::GetKeyDown("D")) Die();
+  if (Input::GetDevKeyDown("D")) Die();
 }
 
 Character* CharacterControl::GetCharacter() const {
@@ -319,25 +323,84 @@ void CharacterControl::UpgradingWeapon() {
 
 // ---- the power-up gun ----
 
+Inventory* CharacterControl::MainInventory() const {
+  InventoryManager* bridge = InventoryControl.Get();
+  return bridge ? bridge->MainInventory.Get() : nullptr;
+}
+
+void CharacterControl::DrawWeapon(WeaponBehaviour* gun) {
+  WantedWeapon = Handle<WeaponBehaviour>(gun);
+  KeepDrawingWantedWeapon();
+}
+
+void CharacterControl::KeepDrawingWantedWeapon() {
+  WeaponBehaviour* wanted = WantedWeapon.Get();
+  if (!wanted) {
+    WantedWeapon.Reset();
+    return;
+  }
+  Character* character = GetCharacter();
+  Inventory* inventory = MainInventory();
+  if (!character || !inventory) return;
+  if (inventory->GetEquipped() == wanted && !character->IsEquipping()) {
+    WantedWeapon.Reset();
+    return;
+  }
+  // A change under way finishes first; a refused one is asked again once the hands are free.
+  if (character->IsEquipping() || !character->CanChangeWeapon()) return;
+  const int index = inventory->IndexOf(wanted);
+  if (index < 0) {
+    WantedWeapon.Reset();
+    return;
+  }
+  character->OnTryEquip(index);
+}
+
 void CharacterControl::SetPowerUpWeapon(GameObject* Weapon) {
   InventoryManager* bridge = InventoryControl.Get();
   if (!bridge) return;
   bridge->SetNewPowerWPToInventory(Weapon);
-  if (Character* character = GetCharacter()) character->OnTryEquip(bridge->GetPowerWPIndex());
+  // Drawn as soon as the hands are free: a pick-up during a reload waits for the reload to end.
+  WeaponBehaviour* power = Weapon ? Weapon->GetComponent<WeaponBehaviour>() : nullptr;
+  if (const Inventory* inventory = MainInventory(); power && inventory && inventory->IndexOf(power) >= 0)
+    DrawWeapon(power);
+  else if (Character* character = GetCharacter())
+    character->OnTryEquip(bridge->GetPowerWPIndex());
   // The upgrade button is hidden while the power-up gun is held.
   if (WeaponUpgradeUI* screen = WeaponUpgradeUI::Instance) screen->TurnOnOffUpgradeButton(false);
 }
 
 void CharacterControl::RemovePowerUpWeapon() {
-  StartRoutine(StartRemoveWP());
+  Inventory* inventory = MainInventory();
+  RemovePowerUpWeapon(inventory ? inventory->PowerUpWeapon.Get() : nullptr);
 }
 
-Routine CharacterControl::StartRemoveWP() {
+void CharacterControl::RemovePowerUpWeapon(GameObject* Weapon) {
+  if (!Weapon) return;
+  StartRoutine(StartRemoveWP(Handle<GameObject>(Weapon)));
+}
+
+Routine CharacterControl::StartRemoveWP(Handle<GameObject> power) {
   co_await WaitSeconds{0.5f};
-  if (Character* character = GetCharacter()) character->OnTryEquip(CurrentGunIndex);
-  // The switch animation completes while the power-up gun still exists.
+  // A newer power-up gun taken meanwhile has replaced this one: it stays drawn.
+  Inventory* inventory = MainInventory();
+  if (!power || (inventory && inventory->PowerUpWeapon != power.Get())) co_return;
+  if (inventory) {
+    GameObject* own = inventory->GetGunAtIndex(CurrentGunIndex);
+    DrawWeapon(own ? own->GetComponent<WeaponBehaviour>() : nullptr);
+  } else if (Character* character = GetCharacter()) {
+    character->OnTryEquip(CurrentGunIndex);
+  }
+  // The switch animation completes while the power-up gun still exists; a hand-back asked for
+  // during a reload waits for the reload, so the power-up gun goes only once it is put away.
   co_await WaitSeconds{2.0f};
-  if (InventoryManager* bridge = InventoryControl.Get()) bridge->RemovePowerUpWP();
+  for (;;) {
+    inventory = MainInventory();
+    if (!power || !inventory || inventory->PowerUpWeapon != power.Get()) co_return;
+    if (inventory->GetEquipped() != power->GetComponent<WeaponBehaviour>()) break;
+    co_await NextFrame{};
+  }
+  if (InventoryManager* bridge = InventoryControl.Get()) bridge->RemovePowerUpWP(power.Get());
   if (WeaponUpgradeUI* screen = WeaponUpgradeUI::Instance) screen->TurnOnOffUpgradeButton(true);
 }
 
@@ -373,7 +436,13 @@ void CharacterControl::Die() {
   IsDead = true;
   CancleControl();
   if (Animator* body = BodyAnimator()) body->SetTrigger(Hashes().Die);
+  if (SoundAndVibrationManager* sound = SoundAndVibrationManager::Instance) {
+    sound->PlayCustomSound(DieSound.Get(), transform().position(), kDieSoundVolume, 1.0f);
+    // A player killed on the way to a stage stops walking too.
+    sound->PlayWalkingSound(false);
+  }
   StopFollowerAttack();
+  RunStats::PlayerDied();
   if (LevelControl::Instance) LevelControl::Instance->LoseGame();
 }
 
@@ -381,6 +450,15 @@ void CharacterControl::Revive() {
   if (!IsDead) return;
   IsDead = false;
   if (Animator* body = BodyAnimator()) body->SetTrigger(Hashes().Revive);
+  // The blast clears the zombies standing round the player, so the revived player gets a moment
+  // before the next blow.
+  if (GameObject* blast = ReviveExplosion.Get()) {
+    if (ExplosionControl* explosion = blast->GetComponent<ExplosionControl>())
+      explosion->Explode();
+    else
+      Log::Warn("CharacterControl: ReviveExplosion '" + blast->name + "' has no ExplosionControl");
+  }
+  RunStats::PlayerRevived();
   SetHP(1.0f);
   if (LevelControl::Instance) LevelControl::Instance->RevivePlayer();
 }
@@ -402,6 +480,7 @@ void CharacterControl::MoveToTarget(GameObject* target) {
   WaitTime = 0;
   Reload();
   if (target) MoveFollowerToPos(target->transform().TransformPoint(Vec3(-1, 0, 3)));
+  if (SoundAndVibrationManager* sound = SoundAndVibrationManager::Instance) sound->PlayWalkingSound(true);
 }
 
 void CharacterControl::CharacterFollowTG() {
@@ -420,6 +499,7 @@ void CharacterControl::CharacterFollowTG() {
     }
     if (stage) ReturnRoLimit(stage->GetLeftLimit(), stage->GetRightLimit());
     SetFireReady(true);
+    if (SoundAndVibrationManager* sound = SoundAndVibrationManager::Instance) sound->PlayWalkingSound(false);
     return;
   }
 

@@ -104,6 +104,12 @@ void AdControl::ShowRewardedAd(const std::string& AdS, AdControlDelegate Success
   GiveReward();
 }
 
+bool AdControl::CanShowRewardedAd() const {
+  if (!ShowingAd) return false;
+  const AdNetwork* network = Network();
+  return network && network->IsAdLoaded(AdType::RewardedVideo);
+}
+
 void AdControl::GiveReward() {
   Log::Info("Ad Control Reward Granted Method here " + SuccessMethodAfterAd.ToString());
   SuccessMethodAfterAd();

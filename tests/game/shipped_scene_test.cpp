@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "combat/enemy_behavior.h"
+#include "dev_keys_switch.h"
 #include "game_flow/game_control.h"
 #include "game_flow/game_types.h"
 #include "game_flow/level_control.h"
@@ -22,6 +23,8 @@
 #include "platform/core/asset_database.h"
 #include "platform/data/json_scene_source.h"
 #include "platform/input/scripted_session.h"
+#include "platform/navigation/nav_mesh_cache.h"
+#include "platform/navigation/navigation_world.h"
 #include "platform/navigation/path_agent.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
@@ -432,7 +435,9 @@ TEST_F(ShippedScene, LevelsWithItemsAndRoadsAreWalkedToTheirWinAndTheWinIsStored
     Settings::DeleteAll();
     Load({{keys::kActiveLevel, c.index}, {keys::kCurrentLevel, 10}});
     Tap();
-    ASSERT_TRUE(PlayUntil([&] { return level().LevelCompleted; }, 90.0, c.road));
+    // Level 7 with the stock pistol takes about 90 s of play (a stage whose enemies died before the
+    // player arrived waits for the player instead of running ahead); the limit only catches a stall.
+    ASSERT_TRUE(PlayUntil([&] { return level().LevelCompleted; }, 120.0, c.road));
     EXPECT_TRUE(level().IsWinning);
     EXPECT_EQ(Log::CapturedCount("Level Completed"), 1);
     EXPECT_EQ(Settings::GetInt(keys::kCurrentLevel), 11);
@@ -449,6 +454,7 @@ TEST_F(ShippedScene, LevelsWithItemsAndRoadsAreWalkedToTheirWinAndTheWinIsStored
 TEST_F(ShippedScene, AResetAfterAWinReloadsSceneZeroOnceAtTheStoredLevel) {
   Load();
   const int loadsBefore = counter.loads;
+  test::DevKeysSwitch devKeys(true);
   input.input.Key("W");
   world.Frames(1);
   ASSERT_TRUE(level().LevelCompleted);
@@ -465,6 +471,25 @@ TEST_F(ShippedScene, AResetAfterAWinReloadsSceneZeroOnceAtTheStoredLevel) {
   EXPECT_FALSE(level().LevelStarted);
   world.Seconds(1.0);
   EXPECT_EQ(counter.loads, loadsBefore + 1);
+}
+
+// The level geometry never changes: a level shown again after a reload takes its navigation mesh
+// from the bake of its first showing, the same mesh, instead of baking it again.
+TEST_F(ShippedScene, AReloadedLevelReusesItsBakedNavigationMesh) {
+  Load();
+  NavigationWorld* nav = &world.scene().System<NavigationWorld>();
+  ASSERT_TRUE(nav->hasMesh());
+  const std::vector<Vec3> firstMesh = nav->DebugMeshTriangles();
+  const long long bakes = NavMeshCache::bakes(), hits = NavMeshCache::hits();
+  const int loadsBefore = counter.loads;
+  level().ResetScene();
+  ASSERT_TRUE(world.FramesUntil([&] { return counter.loads > loadsBefore; }, 60));
+  world.Frames(1);  // the level is set up and its mesh made
+  nav = &world.scene().System<NavigationWorld>();
+  ASSERT_TRUE(nav->hasMesh());
+  EXPECT_EQ(NavMeshCache::bakes(), bakes);
+  EXPECT_EQ(NavMeshCache::hits(), hits + 1);
+  EXPECT_EQ(nav->DebugMeshTriangles(), firstMesh);
 }
 
 }  // namespace
