@@ -19,6 +19,7 @@
 #include "game_flow/game_control.h"
 #include "game_flow/game_types.h"
 #include "game_flow/level_control.h"
+#include "game_flow/stage_aim_check.h"
 #include "game_flow/stored_keys.h"
 #include "platform/audio/audio_engine.h"
 #include "platform/audio/audio_output.h"
@@ -112,7 +113,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (opts.checkData)
-    return horde::CheckData(assets, std::cout, [](horde::AssetDatabase& db) { horde::BuildIconAtlas(db); });
+    return horde::CheckData(assets, std::cout, [](horde::AssetDatabase& db) { horde::BuildIconAtlas(db); },
+                            {horde::CheckStagesAim});
 
   const bool wantScreenshot = !opts.screenshotPath.empty();
   if (!opts.headless && !wantScreenshot && !HasDisplay()) {

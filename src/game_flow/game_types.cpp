@@ -4,6 +4,7 @@
 #include "economy/module.h"
 #include "feedback/module.h"
 #include "game_flow/game_control.h"
+#include "game_flow/level_caption.h"
 #include "game_flow/level_control.h"
 #include "game_flow/road_selection.h"
 #include "game_flow/save_manager.h"
@@ -31,6 +32,7 @@ namespace horde {
 void RegisterGameTypes() {
   SaveManager::StaticType();
   LevelControl::StaticType();
+  LevelCaption::StaticType();
   GameControl::StaticType();
   SingleStageManager::StaticType();
   RoadSelection::StaticType();

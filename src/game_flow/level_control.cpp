@@ -14,10 +14,12 @@
 #include "platform/navigation/navigation.h"
 #include "platform/physics/physics.h"
 #include "platform/storage/settings.h"
+#include "platform/ui/ui.h"
 #include "screens/game_ui_control.h"
 #include "screens/instruction_control.h"
 #include "services/ad_control.h"
 #include "services/integration.h"
+#include "services/interstitial_policy.h"
 #include "services/run_stats.h"
 
 namespace horde {
@@ -97,7 +99,10 @@ void LevelControl::SetLevel() {
 void LevelControl::OnUpdate() {
   if (Input::GetDevKeyDown("W")) WinGame();
   if (Input::GetDevKeyDown("L")) LoseGame();
-  if (Input::GetPointerDown()) StartGame();
+  // A press on a button (the upgrade button, a row's FREE, the settings) is that button's, not the
+  // start: the level would otherwise run on behind the upgrade screen and set off by itself once
+  // the screen closes, with no TAP TO START ever shown.
+  if (Input::GetPointerDown() && !UI::IsPointerOverUI()) StartGame();
 }
 
 void LevelControl::StartGame() {
@@ -146,7 +151,10 @@ void LevelControl::ResetScene() {
   if (IsLoadingScene) return;
   IsLoadingScene = true;
   if (Integration::Instance) Integration::Instance->TrackGameEnd(IsWinning);
-  if (AdControl::Instance) AdControl::Instance->ShowInterstialAd();
+  // The player's cap on interstitials: off, none in the first levels, one every few minutes. A
+  // win has already counted this level in CurrentLevel.
+  const int endedLevel = CurrentLevel + (IsWinning ? 0 : 1);
+  if (AdControl::Instance && interstitial_policy::AllowsNow(endedLevel)) AdControl::Instance->ShowInterstialAd();
   StartRoutine(WaitBeforeLoadScene());
 }
 

@@ -37,6 +37,13 @@ inline constexpr std::string_view kReducedFlashes = "ReducedFlashes";      // in
 inline constexpr std::string_view kSoundCaptions = "SoundCaptions";        // int 0/1: edge markers
 inline constexpr std::string_view kSafeCritColour = "SafeCriticalColour";  // int 0/1: blue/orange numbers
 
+// Interstitials between levels (the player's settings; absent or non-positive values read as the
+// defaults in services/interstitial_policy.h).
+inline constexpr std::string_view kInterstitialsOff = "InterstitialsOff";              // int 0/1: 1 turns them off
+inline constexpr std::string_view kInterstitialGapSeconds = "InterstitialGapSeconds";  // int: least time between two
+inline constexpr std::string_view kInterstitialFirstLevel =
+    "InterstitialFirstLevel";  // int: first level (from 1) with one
+
 // Tutorial.
 inline constexpr std::string_view kInstructionOn = "InstructionOn";              // int: 1 once completed
 inline constexpr std::string_view kInstructionShooting = "InstructionShooting";  // int: 1 once touched

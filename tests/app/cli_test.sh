@@ -58,6 +58,16 @@ rm -rf "$tmp"
 check help 0 "usage: horde" --help
 check version 0 "horde " --version
 
+# The data check: the shipped data passes; a stage whose view can no longer turn to where its
+# zombies strike (its left limit moved back in front) is named, and the check fails.
+check check-data-passes 0 "data OK" --check-data
+mutated="$(mktemp -d)"
+cp -r "$(dirname "$0")/../../assets" "$mutated/assets"
+sed -i '0,/"name": "LeftLimit", "position": \[-9, 1.5, 1\]/s//"name": "LeftLimit", "position": [-8, 1.5, 10]/' \
+  "$mutated/assets/scenes/levels/level2.objects.json"
+check check-data-catches-narrow-limits 1 "Levels/Level 2/Stage 1: enemies can strike from -75" --check-data --assets "$mutated/assets"
+rm -rf "$mutated"
+
 # The whole game, headless: the bot plays the first two levels of a fresh save through the real
 # input path (shooting the zombies, taking roads and items, tapping the end screen, holding the
 # upgrade screen's buttons with the coins of level 1) and wins both.

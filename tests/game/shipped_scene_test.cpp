@@ -30,7 +30,9 @@
 #include "platform/physics/physics.h"
 #include "platform/storage/settings.h"
 #include "platform/ui/icon_atlas.h"
+#include "platform/ui/image.h"
 #include "player/character_control.h"
+#include "screens/selection_ring_view.h"
 #include "shipped_scene_loader.h"
 #include "test_world.h"
 
@@ -365,6 +367,9 @@ TEST_F(ShippedScene, RestingOnARoadFillsTheRingPicksItAndTheCharacterRunsToItsSt
   EXPECT_TRUE(otherRoad->activeInHierarchy());
   EXPECT_EQ(StageAt()->StageStatus, SType::ChoosingRoad);
 
+  auto* ringView = world.scene().FindObjectOfType<SelectionRingView>();
+  ASSERT_NE(ringView, nullptr);
+  EXPECT_FALSE(ringView->GetShown()) << "no ring before the crosshair rests on something to choose";
   ASSERT_TRUE(
       PlayUntil([&] { return player().SelectingObject.Get() && player().SelectWaitTime > 0; }, 5.0, roadObject->name));
   EXPECT_TRUE(CrosshairOn(*roadObject, 1 << 16));
@@ -379,10 +384,19 @@ TEST_F(ShippedScene, RestingOnARoadFillsTheRingPicksItAndTheCharacterRunsToItsSt
   ASSERT_NE(ringAnimator, nullptr);
   EXPECT_NEAR(ringAnimator->GetFloat("SelectFill"), player().SelectWaitTime / player().SelectTime, 1e-4f);
   EXPECT_GT(ringAnimator->GetFloat("SelectFill"), 0.85f);
+  // The HUD draws it round the crosshair, filled as far as the choice has come.
+  EXPECT_TRUE(ringView->GetShown());
+  EXPECT_NEAR(ringView->GetFilled(), ringAnimator->GetFloat("SelectFill"), 0.05f);
+  ASSERT_NE(ringView->Fill.Get(), nullptr);
+  EXPECT_TRUE(ringView->Fill->enabled());
+  EXPECT_NEAR(ringView->Fill->fillAmount, ringView->GetFilled(), 1e-6f);
   ASSERT_TRUE(PlayUntil([&] { return road->IsUsed; }, 0.3, roadObject->name));
   EXPECT_NEAR(Time::time() - selectStart, player().SelectTime, 2.0 / 60);
   EXPECT_FALSE(roadObject->activeSelf());
   EXPECT_FALSE(otherRoad->activeSelf()) << "all roads hide once one is picked";
+  world.Frames(1);
+  EXPECT_FALSE(ringView->GetShown()) << "the ring goes once the road is chosen";
+  EXPECT_FALSE(ringView->Fill->enabled());
   EXPECT_EQ(roadObject->GetComponentInParent<SingleStageManager>()->NextStageTG.Get(), yard);
 
   // The run goes to the road's stage; the view follows the bend of the path on the way.

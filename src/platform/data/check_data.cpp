@@ -33,7 +33,8 @@ std::vector<std::string> DataFiles(const std::string& assetsDir) {
 
 }  // namespace
 
-int CheckData(const std::string& assetsDir, std::ostream& out, const std::function<void(AssetDatabase&)>& prepare) {
+int CheckData(const std::string& assetsDir, std::ostream& out, const std::function<void(AssetDatabase&)>& prepare,
+              const std::vector<SceneRule>& rules) {
   AssetDatabase db;  // apart from the run's database: checking changes nothing
   if (prepare) prepare(db);
   JsonSceneSource source(assetsDir, db);
@@ -43,7 +44,8 @@ int CheckData(const std::string& assetsDir, std::ostream& out, const std::functi
   if (source.Open(errors)) {
     for (int i = 0; i < source.SceneCount(); ++i, ++scenes) {
       Scene scene(nullptr, source.NameOf(i), i);
-      catalog.LoadScene(scene, source.FileOf(i), errors);
+      if (catalog.LoadScene(scene, source.FileOf(i), errors))
+        for (const SceneRule& rule : rules) rule(scene, source.FileOf(i), errors);
     }
   }
   const std::vector<std::string> all = DataFiles(assetsDir);
@@ -60,7 +62,8 @@ int CheckData(const std::string& assetsDir, std::ostream& out, const std::functi
     ++files;
     if (EndsWith(file, ".scene.json")) {
       Scene scene(nullptr, JsonSceneSource::SceneNameOf(file), -1);
-      catalog.LoadScene(scene, file, errors);
+      if (catalog.LoadScene(scene, file, errors))
+        for (const SceneRule& rule : rules) rule(scene, file, errors);
     } else if (EndsWith(file, ".template.json")) {
       catalog.LoadTemplateFile(file, errors);
     } else {
