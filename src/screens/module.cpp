@@ -1,7 +1,6 @@
 #include "screens/module.h"
 
 #include "screens/end_level_manager.h"
-
 #include "screens/game_ui_control.h"
 #include "screens/gameplay_ui.h"
 #include "screens/instruction_control.h"
