@@ -19,14 +19,26 @@ constexpr int kAttack = Animator::Hash("Attack");
 
 HORDE_DEFINE_COMPONENT(BossControl)
 void BossControl::Describe(TypeBuilder<BossControl>& b) {
-  b.Op("StartBehavior", &BossControl::StartBehavior).Op("Attack", &BossControl::Attack);
+  b.Field("DisplayName", &BossControl::DisplayName)
+      .Op("StartBehavior", &BossControl::StartBehavior)
+      .Op("Attack", &BossControl::Attack);
 }
 
 void BossControl::OnUpdate() {
   if (IsActive && !IsDead) AttackBehavior();
 }
 
+void BossControl::CheckFields(FieldCheck& check) const {
+  EnemyBehavior::CheckFields(check);
+  if (DisplayName.empty()) check.Fail("DisplayName", "is empty; the boss's health bar shows it when the boss enters");
+}
+
+void BossControl::OnDestroy() {
+  if (entered_ == this) entered_ = nullptr;
+}
+
 void BossControl::SetActive() {
+  entered_ = this;
   SingleStageManager* stage = GetStageParent();
   if (!stage) stage = GetComponentInParent<SingleStageManager>(true);
   if (stage) TargetPos = stage->GetMoveTG();

@@ -13,6 +13,10 @@ class BossControl : public EnemyBehavior {
   static constexpr int kMinCoins = 10;      // integer draw in [kMinCoins, kMaxCoinsExclusive)
   static constexpr int kMaxCoinsExclusive = 13;
 
+  // Shown over the boss's health bar when it enters ("HEAVY BRUTE").
+  std::string DisplayName;
+
+  void CheckFields(FieldCheck& check) const override;
   void SetActive() override;
   // Bosses keep the poses of their animation controller and ignore broken legs.
   void SetAnimator() override {}
@@ -20,6 +24,10 @@ class BossControl : public EnemyBehavior {
   void DieBehavior() override;
 
   void OnUpdate() override;
+  void OnDestroy() override;
+
+  // The boss that entered last and is still in the scene (dead or alive); null when none has.
+  static BossControl* Entered() { return entered_; }
 
   // For tests and tools.
   bool GetReachedPlayer() const { return ReachedPlayer; }
@@ -40,6 +48,7 @@ class BossControl : public EnemyBehavior {
 
  private:
   void StartBehavior();
+  static inline BossControl* entered_ = nullptr;
   Routine StartAttack();
 };
 

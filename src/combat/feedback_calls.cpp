@@ -23,8 +23,8 @@ GameObject* GetPrefabForControl(std::string_view tag) {
   return effects ? effects->GetPrefabForControl(tag) : nullptr;
 }
 
-void SpawnDamageText(float damage, bool isCritical, const Vec3& pos) {
-  if (EffectControl* effects = EffectControl::Instance) effects->SpawnDamageText(damage, isCritical, pos);
+void SpawnDamageText(float damage, bool isCritical, const Vec3& pos, const void* target) {
+  if (EffectControl* effects = EffectControl::Instance) effects->SpawnDamageText(damage, isCritical, pos, target);
 }
 
 void PlayBloodSound(const Vec3& pos) {

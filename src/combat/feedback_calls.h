@@ -17,7 +17,7 @@ GameObject* Storage();
 void PlayImpactEffect(std::string_view tag, const Vec3& pos, const Quat& rot);
 void SpawnEffectOnBulletImpact(std::string_view tag, const Vec3& pos, const Quat& rot);
 GameObject* GetPrefabForControl(std::string_view tag);
-void SpawnDamageText(float damage, bool isCritical, const Vec3& pos);
+void SpawnDamageText(float damage, bool isCritical, const Vec3& pos, const void* target = nullptr);
 void PlayBloodSound(const Vec3& pos);
 void PlayCustomSound(const AudioClip* clip, const Vec3& pos, float volume, float pitch);
 

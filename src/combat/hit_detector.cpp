@@ -76,7 +76,7 @@ float HitDetector::SetDamageEffectAtImpact(float damage, const Vec3& pos) {
   float dealt = damage + Random::Range(-kDamageSpread * damage, kDamageSpread * damage);
   const bool critical = Random::Range(0.0f, 1.0f) <= GetCriticalChance();
   if (critical) dealt *= 2.0f;
-  combat_feedback::SpawnDamageText(dealt, critical, pos);
+  combat_feedback::SpawnDamageText(dealt, critical, pos, Enemy.Get());
   return dealt;
 }
 
@@ -89,8 +89,10 @@ void HitDetector::PartGetHit(float damage) {
       BreakPart();
       // The consequence follows the part's health, not whether it came off: a refused leg still
       // makes the zombie crawl.
-      if (Part == PartPos::LeftLeg || Part == PartPos::RightLeg) enemy->TurnToCrawl();
-      else if (Part == PartPos::Head) enemy->Die();
+      if (Part == PartPos::LeftLeg || Part == PartPos::RightLeg)
+        enemy->TurnToCrawl();
+      else if (Part == PartPos::Head)
+        enemy->Die();
     }
   }
   enemy->SetHitReaction(PartName(Part));

@@ -1,5 +1,8 @@
 #include "feedback/effect_control.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "economy/currency_manager.h"
 #include "economy/weapon_upgrade_ui.h"
 #include "feedback/pooled_effect.h"
@@ -57,6 +60,7 @@ void EffectControl::Describe(TypeBuilder<EffectControl>& b) {
       .Field("CriticalDamageColor", &EffectControl::CriticalDamageColor)
       .Field("SafeDamageColor", &EffectControl::SafeDamageColor)
       .Field("SafeCriticalDamageColor", &EffectControl::SafeCriticalDamageColor)
+      .Field("NumbersStayBelow", &EffectControl::NumbersStayBelow)
       .Field("Zombie_Normal_Dead_Texture", &EffectControl::Zombie_Normal_Dead_Texture)
       .Field("Zombie_Boss_DeadTexture", &EffectControl::Zombie_Boss_DeadTexture)
       .Op("SendMoneyData", &EffectControl::SendMoneyData);
@@ -174,7 +178,25 @@ Color EffectControl::DamageColor(bool IsCritical) const {
   return IsCritical ? CriticalDamageColor : Color(1, 1, 1, 1);
 }
 
-void EffectControl::SpawnDamageText(float Damage, bool IsCritical, const Vec3& Pos) {
+EffectControl::Ring::Entry* EffectControl::LiveNumberOf(const void* target) {
+  if (!target) return nullptr;
+  auto it = poolDirectionary.find(kDamageText);
+  if (it == poolDirectionary.end()) return nullptr;
+  const double now = Time::time();
+  for (Ring::Entry& e : it->second.entries)
+    if (e.target == target && e.object && e.object->activeSelf() && now - e.lastHit <= kMergeSeconds) return &e;
+  return nullptr;
+}
+
+void EffectControl::SpawnDamageText(float Damage, bool IsCritical, const Vec3& Pos, const void* Target) {
+  if (Ring::Entry* live = LiveNumberOf(Target)) {
+    live->total += Damage;
+    live->critical = live->critical || IsCritical;
+    live->lastHit = Time::time();
+    if (live->lifetime) live->lifetime->Rewind();
+    ShowNumber(*live);
+    return;
+  }
   Ring::Entry* e = TakeFront(kDamageText);
   if (!e) return;
   GameObject* object = e->object.Get();
@@ -189,13 +211,56 @@ void EffectControl::SpawnDamageText(float Damage, bool IsCritical, const Vec3& P
   const float x = Random::Range(-0.2f, 0.2f);
   const float y = Random::Range(0.2f, 0.5f);
   t.SetPosition(t.TransformPoint(Vec3(x, y, 0.0f)));
-  if (e->text) {
-    FormatNumber0(Damage, e->text->text);
-    e->text->color = DamageColor(IsCritical);
+  e->anchor = t.position();
+  e->target = Target;
+  e->total = Damage;
+  e->critical = IsCritical;
+  e->lastHit = Time::time();
+  ShowNumber(*e);
+}
+
+void EffectControl::ShowNumber(Ring::Entry& e) {
+  if (e.text) {
+    FormatNumber0(e.total, e.text->text);
+    e.text->color = DamageColor(e.critical);
   }
-  if (e->animator) e->animator->SetTrigger(kPlayEffect);
-  const float s = IsCritical ? kCriticalScale : 1.0f;
-  t.SetLocalScale(Vec3(s, s, s));
+  if (e.animator) e.animator->SetTrigger(kPlayEffect);
+  const float s = e.critical ? kCriticalScale : 1.0f;
+  e.object->transform().SetLocalScale(Vec3(s, s, s));
+}
+
+float EffectControl::NumberCeiling() const {
+  float ceiling = static_cast<float>(Camera::ScreenHeight());
+  for (const Handle<GameObject>& h : NumbersStayBelow) {
+    GameObject* element = h.Get();
+    if (!element || !element->activeInHierarchy()) continue;
+    auto* rt = element->GetComponent<RectTransform>();
+    if (!rt || !rt->canvas()) continue;
+    ceiling = std::min(ceiling, rt->screenRect().y - kBandMargin);
+  }
+  return ceiling;
+}
+
+void EffectControl::OnLateUpdate() {
+  auto it = poolDirectionary.find(kDamageText);
+  Camera* cam = Camera::Main();
+  if (it == poolDirectionary.end() || !cam || NumbersStayBelow.empty()) return;
+  const float ceiling = NumberCeiling();
+  const Transform& eye = cam->transform();
+  const Vec3 up = eye.up();
+  // World units per pixel at one unit in front of the camera.
+  const float perPixel =
+      2.0f * std::tan(glm::radians(cam->fieldOfView) * 0.5f) / static_cast<float>(std::max(Camera::ScreenHeight(), 1));
+  for (Ring::Entry& e : it->second.entries) {
+    GameObject* object = e.object.Get();
+    if (!object || !object->activeSelf() || !e.text) continue;
+    Transform& t = object->transform();
+    t.SetPosition(e.anchor);
+    const float halfLine = 0.5f * e.text->characterSize * t.localScale().y;
+    const Vec3 top = cam->WorldToScreenPoint(e.text->transform().position() + up * halfLine);
+    if (top.z <= 0.0f || top.y <= ceiling) continue;
+    t.SetPosition(e.anchor - up * ((top.y - ceiling) * perPixel * top.z));
+  }
 }
 
 void EffectControl::SpawnMoney3D(const Vec3& StartPos) {

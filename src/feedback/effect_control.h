@@ -43,10 +43,23 @@ class EffectControl : public Component {
       PooledEffect* lifetime = nullptr;         // hides the copy once it has played
       TextMesh* text = nullptr;                 // damage numbers: the label among the children
       Animator* animator = nullptr;             // damage numbers: on the root
+      // Damage numbers: whose hits the number adds up (compared, never followed), the sum so far,
+      // when the last hit came, whether any was critical, and where the number was placed before
+      // it was kept out of the HUD's top band.
+      const void* target = nullptr;
+      float total = 0.0f;
+      double lastHit = 0.0;
+      bool critical = false;
+      Vec3 anchor{0.0f};
     };
     std::vector<Entry> entries;
     size_t next = 0;
   };
+
+  // Hits on one target closer together than this (game seconds) add up in one number.
+  static constexpr float kMergeSeconds = 0.45f;
+  // Pixels kept between a damage number and the lowest element of the HUD's top band.
+  static constexpr float kBandMargin = 12.0f;
 
   // Each coin becomes this much money when it reaches the counter.
   static constexpr float kMoneyPerCoin = 5.0f;
@@ -64,6 +77,9 @@ class EffectControl : public Component {
   Color SafeDamageColor{0.45f, 0.75f, 1.0f, 1.0f};
   Color SafeCriticalDamageColor{1.0f, 0.5f, 0.0f, 1.0f};
   bool UseSafeColours = false;  // set from the player's settings
+  // The HUD's top band (money, health, settings, a boss's bar): damage numbers are kept below
+  // the lowest of those shown, so they never cover what the player reads there.
+  std::vector<Handle<GameObject>> NumbersStayBelow;
   AssetRef<Material> Zombie_Normal_Dead_Texture;
   AssetRef<Material> Zombie_Boss_DeadTexture;
 
@@ -80,6 +96,9 @@ class EffectControl : public Component {
   // At first active every template is loaded: the pools are built.
   void OnStart() override;
   void OnDestroy() override;
+  // After the numbers' animation has moved them: any that would reach into the top band is
+  // lowered until it clears it.
+  void OnLateUpdate() override;
 
   // The next object of the pool, shown and with its particles playing; null for an unknown tag.
   GameObject* GetPrefabForControl(std::string_view EffectName);
@@ -87,7 +106,13 @@ class EffectControl : public Component {
   void SpawnEffectOnPos(std::string_view EffectName, const Vec3& Pos);
   // Placed and turned before it is shown, so it never flashes at its old place.
   void PlayImpactEffect(std::string_view ImpactType, const Vec3& Pos, const Quat& Ro);
-  void SpawnDamageText(float Damage, bool IsCritical, const Vec3& Pos);
+  // A number with no target is a number of its own. Hits on one target that follow each other
+  // within kMergeSeconds add up in the number already shown, which rises again from where it is;
+  // once they stop it floats off.
+  void SpawnDamageText(float Damage, bool IsCritical, const Vec3& Pos, const void* Target = nullptr);
+  // The lowest pixel row of the shown top-band elements (screen pixels, y up), less the margin;
+  // the screen's height when none is shown.
+  float NumberCeiling() const;
   // The colour a damage number is drawn in, from the palette the player chose.
   Color DamageColor(bool IsCritical) const;
   void SpawnMoney3D(const Vec3& StartPos);
@@ -102,6 +127,8 @@ class EffectControl : public Component {
  private:
   void CreatePool();
   Ring::Entry* TakeFront(std::string_view tag);
+  Ring::Entry* LiveNumberOf(const void* target);
+  void ShowNumber(Ring::Entry& e);
   void TurnOffMoneyUI(GameObject* M);
   void SendMoneyData();
 

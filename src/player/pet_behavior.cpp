@@ -164,7 +164,7 @@ void PetBehavior::Bite(GameObject& target) {
   EnemyBehavior* enemy = target.GetComponent<EnemyBehavior>();
   if (!enemy) enemy = target.GetComponentInChildren<EnemyBehavior>(true);
   if (enemy) enemy->GetHit(AttackDamage);
-  if (effects) effects->SpawnDamageText(AttackDamage, true, at);
+  if (effects) effects->SpawnDamageText(AttackDamage, true, at, enemy);
   if (SoundAndVibrationManager* sound = SoundAndVibrationManager::Instance) sound->PlayBloodSound(at);
 }
 

@@ -1,5 +1,6 @@
 #include "screens/module.h"
 
+#include "screens/boss_health_bar.h"
 #include "screens/end_level_manager.h"
 #include "screens/game_ui_control.h"
 #include "screens/gameplay_ui.h"
@@ -12,6 +13,7 @@
 namespace horde {
 
 void RegisterScreensTypes() {
+  BossHealthBar::StaticType();
   EndLevelManager::StaticType();
   GameplayUI::StaticType();
   GameUIControl::StaticType();
