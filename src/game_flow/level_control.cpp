@@ -12,6 +12,7 @@
 #include "platform/navigation/navigation.h"
 #include "platform/physics/physics.h"
 #include "platform/storage/settings.h"
+#include "screens/end_level_manager.h"
 #include "screens/game_ui_control.h"
 #include "screens/instruction_control.h"
 #include "services/ad_control.h"
@@ -108,6 +109,10 @@ void LevelControl::WinGame() {
 }
 
 void LevelControl::SaveGame() {
+  // The win and the reward it earns are one commit; the end screen turns the reward into money
+  // when the player claims it (EndLevelManager::ClaimReward).
+  Settings::Batch batch;
+  if (SaveManager::Instance) SaveManager::Instance->SaveLevelRewardOwed(EndLevelManager::WinReward(CurrentLevel));
   CurrentLevel += 1;
   ActiveLevel += 1;
   if (ActiveLevel >= static_cast<int>(LevelList.size())) {

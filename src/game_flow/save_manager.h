@@ -38,6 +38,10 @@ class SaveManager : public Component {
 
   // Writes "CurrentLevel", then "ActiveLevel".
   void SaveLevel(int CurrentLevel, int ActiveLevel);
+
+  // The reward of the last win while it is not yet claimed (0 when none is owed).
+  void SaveLevelRewardOwed(float Reward);
+  float GetLevelRewardOwed() const;
   int GetCurrentLevelFromSave() const;
   int GetActiveLevelFromSave() const;
 };

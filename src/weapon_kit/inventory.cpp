@@ -31,7 +31,7 @@ void Inventory::Init(int equippedAtStart) {
 }
 
 WeaponBehaviour* Inventory::Equip(int index) {
-  if (weapons.empty() || index > static_cast<int>(weapons.size()) - 1 || index == equippedIndex)
+  if (weapons.empty() || index < 0 || index > static_cast<int>(weapons.size()) - 1 || index == equippedIndex)
     return equipped.Get();
   if (WeaponBehaviour* old = equipped.Get()) old->gameObject().SetActive(false);
   equippedIndex = index;
@@ -65,7 +65,8 @@ void Inventory::RemovePowerUpWeapon() {
     return;
   }
   if (WeaponBehaviour* gun = weapon->GetComponent<WeaponBehaviour>()) {
-    auto it = std::find_if(weapons.begin(), weapons.end(), [gun](const Handle<WeaponBehaviour>& w) { return w == gun; });
+    auto it =
+        std::find_if(weapons.begin(), weapons.end(), [gun](const Handle<WeaponBehaviour>& w) { return w == gun; });
     if (it != weapons.end()) weapons.erase(it);
   }
   scene().Destroy(weapon);
