@@ -48,6 +48,32 @@ TEST_F(ScreensTest, FirstWinShowsTheRewardOfLevelZeroThoughTheWinIsStoredAtOnce)
   EXPECT_FLOAT_EQ(CurrencyManager::Instance->GetCurrentMoney(), 50.0f) << "the new scene reads the stored balance";
 }
 
+// The win and its reward are stored together; a game that ends before the claim (killed, or an
+// advertisement that never answers) pays the reward once at the next start, a claimed one never again.
+TEST_F(ScreensTest, AWinsRewardIsPaidExactlyOnceWhetherClaimedOrNot) {
+  for (const bool claimed : {true, false}) {
+    SCOPED_TRACE(claimed ? "claimed" : "not claimed");
+    Settings::DeleteAll();
+    Load();
+    level().WinGame();
+    EXPECT_EQ(Settings::GetInt(keys::kCurrentLevel), 1);
+    EXPECT_EQ(Settings::GetFloat(keys::kLevelRewardOwed), 50.0f) << "stored with the win";
+    if (claimed) {
+      endScreen().NextLevel();
+      EXPECT_EQ(Settings::GetFloat(keys::kMoney), 50.0f);
+      EXPECT_EQ(Settings::GetFloat(keys::kLevelRewardOwed), 0.0f) << "cleared with the money it became";
+    }
+    for (int start = 0; start < 2; ++start) {
+      ASSERT_TRUE(world.engine().LoadSceneNow(0));
+      world.Frames(1);
+      EXPECT_EQ(Money(), 50.0f) << "start " << start;
+      EXPECT_EQ(Settings::GetFloat(keys::kMoney), 50.0f) << "start " << start;
+      EXPECT_EQ(Settings::GetFloat(keys::kLevelRewardOwed), 0.0f);
+      EXPECT_EQ(Settings::GetInt(keys::kCurrentLevel), 1);
+    }
+  }
+}
+
 TEST_F(ScreensTest, TenthWinPaysTheCap) {
   Settings::SetInt(keys::kCurrentLevel, 9);
   Load();

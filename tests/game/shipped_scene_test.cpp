@@ -28,6 +28,7 @@
 #include "platform/storage/settings.h"
 #include "platform/ui/icon_atlas.h"
 #include "player/character_control.h"
+#include "player/inventory_manager.h"
 #include "shipped_scene_loader.h"
 #include "test_world.h"
 
@@ -204,6 +205,32 @@ TEST_F(ShippedScene, TheStoredLevelIndexPicksTheLevelAndOneBeyondTheListPlaysThe
     Load({{keys::kActiveLevel, c.stored}});
     EXPECT_EQ(ShownLevels(), c.shown);
     EXPECT_EQ(Settings::GetInt(keys::kActiveLevel), c.stored) << "the store changes only after a win";
+  }
+}
+
+// A save that comes back wrong still gives a level to play with a gun in the hands; the repaired
+// value is what the store holds from then on.
+TEST_F(ShippedScene, AStoredLevelOrGunOutOfRangePlaysALevelWithAGun) {
+  const struct {
+    std::string_view key;
+    int stored;
+    const char* shown;
+    int gun;
+  } cases[] = {{keys::kActiveLevel, -5, "[Level 1]", 0},
+               {keys::kGunLevel, 99, "[Level 1]", 3},
+               {keys::kGunLevel, 4, "[Level 1]", 3},
+               {keys::kGunLevel, -1, "[Level 1]", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.stored));
+    Settings::DeleteAll();
+    Load({{c.key, c.stored}});
+    EXPECT_EQ(ShownLevels(), c.shown);
+    EXPECT_EQ(player().GetCurrentGunIndex(), c.gun);
+    GameObject* gun = player().InventoryControl->GetCurrentWeapon();
+    ASSERT_NE(gun, nullptr) << "no gun in the hands";
+    EXPECT_TRUE(gun->activeInHierarchy());
+    EXPECT_EQ(Settings::GetInt(c.key), c.key == keys::kGunLevel ? c.gun : 0) << "the repaired value is stored";
+    EXPECT_FALSE(Log::CapturedContains("no level to play"));
   }
 }
 

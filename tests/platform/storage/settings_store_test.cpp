@@ -146,6 +146,38 @@ TEST(SettingsStoreTest, TheLogIsCopiedBackIntoTheDatabaseFile) {
   EXPECT_EQ(opened.store->GetInt("a key long enough to fill pages quickly 1499"), 1499);
 }
 
+TEST(SettingsStoreTest, ABatchIsOneCommitThatOthersSeeOnlyWhole) {
+  test::TempDir dir;
+  const std::string path = dir / "progress.db";
+  auto writer = SettingsStore::Open(path);
+  auto reader = SettingsStore::Open(path);
+  long long commits = 0;
+  writer.store->SetCommitObserver([&](long long n) { commits = n; });
+  writer.store->SetFloat("Money", 100);
+  writer.store->SetFloat("0Muzzle0Price", 50);
+  EXPECT_EQ(commits, 2) << "outside a batch every write is a commit";
+
+  Settings::SetStore(writer.store.get());
+  {
+    Settings::Batch outer;
+    Settings::SetFloat("Money", 60);
+    {
+      Settings::Batch inner;  // a payment step inside a larger change
+      Settings::SetFloat("0Muzzle0Price", 10);
+      Settings::SetInt("0Muzzle", 1);
+    }
+    EXPECT_EQ(commits, 2) << "only the outermost batch commits";
+    EXPECT_EQ(Settings::GetFloat("Money"), 60.0f) << "the batch reads its own writes";
+    EXPECT_EQ(reader.store->GetFloat("Money"), 100.0f) << "nobody else sees half a batch";
+    EXPECT_FALSE(reader.store->HasKey("0Muzzle"));
+  }
+  Settings::SetStore(nullptr);
+  EXPECT_EQ(commits, 3);
+  EXPECT_EQ(reader.store->GetFloat("Money"), 60.0f);
+  EXPECT_EQ(reader.store->GetFloat("0Muzzle0Price"), 10.0f);
+  EXPECT_EQ(reader.store->GetInt("0Muzzle"), 1);
+}
+
 TEST(SettingsFacadeTest, UsesTheCurrentStoreOrMemory) {
   Engine::ResetStatics();
   Settings::SetInt("shared", 1);
