@@ -82,7 +82,7 @@ struct SettingsStore::Impl {
     sqlite3_extended_result_codes(db, 1);
     // Another running copy of the game may hold the file for a moment; waiting is better than
     // mistaking a lock for damage.
-    sqlite3_busy_timeout(db, 2000);
+    sqlite3_busy_handler(db, &storage_detail::PollForLock, nullptr);
 
     Statement tables;
     code = sqlite3_prepare_v2(db, "SELECT type, name, sql FROM sqlite_master", -1, &tables.stmt, nullptr);
