@@ -1,19 +1,26 @@
 #!/usr/bin/env bash
-# Builds the scene-loader fuzzer with clang and runs it for N seconds (default 60) on a working copy
-# of the seed corpus. Exits non-zero when it finds a crash; the input that crashed is left in the
-# build folder as crash-* (make it a test under tests/platform/data, then add it to fuzz/corpus).
-#   fuzz/run.sh [SECONDS]        HORDE_FUZZ_BUILD=DIR picks the build folder (default build/fuzz)
+# Builds a fuzzer with clang and runs it for N seconds (default 60) on a working copy of its seed
+# corpus. Exits non-zero when it finds a crash; the input that crashed is left in the build folder
+# as crash-* (make it a test, then add it to the target's corpus).
+#   fuzz/run.sh [SECONDS] [TARGET]   HORDE_FUZZ_BUILD=DIR picks the build folder (default build/fuzz)
+# Targets: scene_loader (default; seeds in fuzz/corpus), save_store (seeds in fuzz/corpus_save_store).
 set -euo pipefail
 seconds="${1:-60}"
+target="${2:-scene_loader}"
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${HORDE_FUZZ_BUILD:-$root/build/fuzz}"
+
+case "$target" in
+  scene_loader) seeds="$root/fuzz/corpus"; extra=(-dict="$root/fuzz/json.dict"); work="$build/fuzz-corpus" ;;
+  save_store) seeds="$root/fuzz/corpus_save_store"; extra=(); work="$build/fuzz-corpus-save-store" ;;
+  *) echo "fuzz/run.sh: unknown target '$target' (scene_loader or save_store)" >&2; exit 2 ;;
+esac
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DHORDE_BUILD_FUZZ=ON -DHORDE_BUILD_TESTS=OFF -DHORDE_BUILD_BENCH=OFF >/dev/null
-ninja -C "$build" fuzz_scene_loader
+ninja -C "$build" "fuzz_$target"
 
-work="$build/fuzz-corpus"
 mkdir -p "$work"
-exec "$build/fuzz/fuzz_scene_loader" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=16384 \
-  -dict="$root/fuzz/json.dict" -print_final_stats=1 -artifact_prefix="$build/" "$work" "$root/fuzz/corpus"
+exec "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=16384 \
+  "${extra[@]}" -print_final_stats=1 -artifact_prefix="$build/" "$work" "$seeds"
