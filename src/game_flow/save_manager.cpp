@@ -86,7 +86,10 @@ void SaveManager::SavePart(std::string_view Type, int Level) {
   Settings::SetInt(GunKey(GetGunLevelFromSave(), Type).view(), Level);
 }
 int SaveManager::GetGunPartLevelFromSave(std::string_view Type) const {
-  return Settings::GetInt(GunKey(GetGunLevelFromSave(), Type).view());
+  return std::clamp(Settings::GetInt(GunKey(GetGunLevelFromSave(), Type).view()), 0, stored::kIndexCap);
+}
+std::string SaveManager::PartKey(std::string_view Type) const {
+  return std::string(GunKey(GetGunLevelFromSave(), Type).view());
 }
 
 void SaveManager::SavePartPrice(std::string_view Type, int Level, float Price) {

@@ -27,6 +27,8 @@ class SaveManager : public Component {
   // Type is a part-type text: "Muzzle", "Scope", "Grip" or "Magazine".
   void SavePart(std::string_view Type, int Level);
   int GetGunPartLevelFromSave(std::string_view Type) const;
+  // The key of that part's level on the current gun, for messages and repairs.
+  std::string PartKey(std::string_view Type) const;
   void SavePartPrice(std::string_view Type, int Level, float Price);
   float GetPartPriceLeft(std::string_view Type, int Level) const;
 

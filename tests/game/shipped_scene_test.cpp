@@ -31,6 +31,7 @@
 #include "player/inventory_manager.h"
 #include "shipped_scene_loader.h"
 #include "test_world.h"
+#include "weapon_kit/weapon_attachment_manager.h"
 
 namespace horde::test {
 namespace {
@@ -210,26 +211,28 @@ TEST_F(ShippedScene, TheStoredLevelIndexPicksTheLevelAndOneBeyondTheListPlaysThe
 
 // A save that comes back wrong still gives a level to play with a gun in the hands; the repaired
 // value is what the store holds from then on.
-TEST_F(ShippedScene, AStoredLevelOrGunOutOfRangePlaysALevelWithAGun) {
+TEST_F(ShippedScene, AStoredLevelGunOrPartOutOfRangePlaysALevelWithAFullGun) {
   const struct {
     std::string_view key;
     int stored;
-    const char* shown;
     int gun;
-  } cases[] = {{keys::kActiveLevel, -5, "[Level 1]", 0},
-               {keys::kGunLevel, 99, "[Level 1]", 3},
-               {keys::kGunLevel, 4, "[Level 1]", 3},
-               {keys::kGunLevel, -1, "[Level 1]", 0}};
+    int repaired;  // what the store holds afterwards
+  } cases[] = {{keys::kActiveLevel, -5, 0, 0}, {keys::kGunLevel, 99, 3, 3}, {keys::kGunLevel, 4, 3, 3},
+               {keys::kGunLevel, -1, 0, 0},    {"0Muzzle", 99, 0, 3},       {"0Scope", -2, 0, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.stored));
     Settings::DeleteAll();
     Load({{c.key, c.stored}});
-    EXPECT_EQ(ShownLevels(), c.shown);
+    EXPECT_EQ(ShownLevels(), "[Level 1]");
     EXPECT_EQ(player().GetCurrentGunIndex(), c.gun);
     GameObject* gun = player().InventoryControl->GetCurrentWeapon();
     ASSERT_NE(gun, nullptr) << "no gun in the hands";
     EXPECT_TRUE(gun->activeInHierarchy());
-    EXPECT_EQ(Settings::GetInt(c.key), c.key == keys::kGunLevel ? c.gun : 0) << "the repaired value is stored";
+    const auto* parts = gun->GetComponent<WeaponAttachmentManager>();
+    ASSERT_NE(parts, nullptr);
+    EXPECT_NE(parts->GetEquippedMuzzle(), nullptr) << "every part shows an attachment";
+    EXPECT_NE(parts->GetEquippedScope(), nullptr);
+    EXPECT_EQ(Settings::GetInt(c.key), c.repaired) << "the repaired value is stored";
     EXPECT_FALSE(Log::CapturedContains("no level to play"));
   }
 }
