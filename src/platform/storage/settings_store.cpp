@@ -134,7 +134,10 @@ struct SettingsStore::Impl {
     if (objects > 0) {
       // The header and schema can be intact while pages below are lost (a truncated copy).
       Statement check;
-      sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check.stmt, nullptr);
+      // The full check, not the quick one: rows out of key order pass the quick check, and a write
+      // of such a key then adds a second row beside the first instead of replacing it. The file
+      // is small, so this costs a few milliseconds once per start.
+      sqlite3_prepare_v2(db, "PRAGMA integrity_check(1)", -1, &check.stmt, nullptr);
       code = check.stmt ? sqlite3_step(check.stmt) : SQLITE_ERROR;
       if (code == SQLITE_ROW) {
         const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check.stmt, 0));

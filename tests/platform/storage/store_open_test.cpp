@@ -96,6 +96,19 @@ TEST_F(StoreOpenTest, UnusableFilesAreMovedAsideIntactAndStartFresh) {
        "index 'by_type'"},
       {"another program's id", [](const std::string& p) { MakeOursThen(p, "PRAGMA application_id = 1234"); },
        "application id is 1234"},
+      // Keys out of order pass a quick check; a write of one then adds a second row beside it.
+      {"rows out of key order",
+       [](const std::string& p) {
+         MakeDatabase(p,
+                      "PRAGMA application_id = 1213157956;"
+                      "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL COLLATE NOCASE, type INTEGER NOT NULL, "
+                      "value) WITHOUT ROWID;"
+                      "INSERT INTO settings VALUES ('a', 0, 1), ('B', 0, 2), ('c', 0, 3);"
+                      "PRAGMA writable_schema = ON;"
+                      "UPDATE sqlite_master SET sql = 'CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, type "
+                      "INTEGER NOT NULL, value) WITHOUT ROWID' WHERE name = 'settings';");
+       },
+       "not in PRIMARY KEY order"},
       {"our table with no id",
        [](const std::string& p) {
          MakeDatabase(p,
