@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -18,6 +19,7 @@
 #include "game_flow/single_stage_manager.h"
 #include "game_flow/stage_item.h"
 #include "game_flow/stored_keys.h"
+#include "game_flow/stored_values.h"
 #include "platform/animation/animator.h"
 #include "platform/core/asset_database.h"
 #include "platform/data/json_scene_source.h"
@@ -217,8 +219,15 @@ TEST_F(ShippedScene, AStoredLevelGunOrPartOutOfRangePlaysALevelWithAFullGun) {
     int stored;
     int gun;
     int repaired;  // what the store holds afterwards
-  } cases[] = {{keys::kActiveLevel, -5, 0, 0}, {keys::kGunLevel, 99, 3, 3}, {keys::kGunLevel, 4, 3, 3},
-               {keys::kGunLevel, -1, 0, 0},    {"0Muzzle", 99, 0, 3},       {"0Scope", -2, 0, 0}};
+  } cases[] = {{keys::kActiveLevel, -5, 0, 0},
+               {keys::kGunLevel, 99, 3, 3},
+               {keys::kGunLevel, 4, 3, 3},
+               {keys::kGunLevel, -1, 0, 0},
+               {"0Muzzle", 99, 0, 3},
+               {"0Scope", -2, 0, 0},
+               // Counters at the integer limit would overflow when the next level or start adds one.
+               {keys::kCurrentLevel, INT_MAX, 0, stored::kCountCap},
+               {keys::kLevelCount, INT_MAX, 0, stored::kCountCap}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.stored));
     Settings::DeleteAll();
