@@ -510,6 +510,10 @@ bool SettingsStore::Inspect(std::string_view key, StoredRow& row) const {
 std::string SettingsStore::KeepOriginal(std::string& error) {
   Impl& m = *impl_;
   if (!m.keptOriginal.empty() || m.path.empty()) return m.keptOriginal;
+  if (m.batchDepth > 0) {
+    error = "'" + m.path + "' cannot be copied in the middle of a batch of writes";
+    return {};
+  }
   // A copy through SQLite, not of the bytes: the log may hold the newest writes, and the
   // checkpoint worker may be copying it into the file at this moment.
   const std::string target = storage_detail::FreeName(m.path, "before-repair");
