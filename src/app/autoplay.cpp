@@ -7,6 +7,10 @@
 
 #include "combat/enemy_behavior.h"
 #include "combat/hit_detector.h"
+#include "economy/currency_manager.h"
+#include "economy/evolve_gun.h"
+#include "economy/part_upgrade.h"
+#include "economy/weapon_upgrade_ui.h"
 #include "game_flow/level_control.h"
 #include "game_flow/single_stage_manager.h"
 #include "platform/core/engine.h"
@@ -15,10 +19,6 @@
 #include "platform/core/time.h"
 #include "platform/input/input.h"
 #include "platform/physics/collider.h"
-#include "economy/currency_manager.h"
-#include "economy/evolve_gun.h"
-#include "economy/part_upgrade.h"
-#include "economy/weapon_upgrade_ui.h"
 #include "platform/ui/rect_transform.h"
 #include "player/character_control.h"
 #include "screens/end_level_manager.h"
@@ -31,8 +31,8 @@ namespace {
 // stays below that cap and closes only part of the gap each frame, since the camera eases towards
 // the requested rotation.
 constexpr float kDegreesPerPixel = CharacterControl::kTurnPerPixel;
-constexpr float kMaxPixelsPerFrame = CharacterControl::kMaxDragPixels * 0.8f;
-constexpr float kGain = 0.3f;
+// The longest a first swipe past a fresh target lasts before the player corrects it.
+constexpr double kOvershootSeconds = 0.6;
 constexpr float kDeadBandDegrees = 0.4f;
 constexpr float kEdgeMargin = 60.0f;
 constexpr int kTapFrame = 5;
@@ -51,8 +51,7 @@ Vec3 AimPoint(const GameObject& target) {
     target.GetComponentsInChildren(parts);
     for (const HitDetector* part : parts) {
       if (part->GetPart() != HitDetector::PartPos::Body || part->GetIsDeactivated()) continue;
-      if (const Collider* c = part->GetComponent<Collider>())
-        return part->transform().TransformPoint(c->center);
+      if (const Collider* c = part->GetComponent<Collider>()) return part->transform().TransformPoint(c->center);
     }
   }
   if (const Collider* c = target.GetComponentInChildren<Collider>())
@@ -75,8 +74,12 @@ bool Alive(const GameObject* g) {
 
 }  // namespace
 
-Autoplay::Autoplay(ScriptedInput& input, int levels)
-    : input_(input), levelsWanted_(levels), wallStart_(std::chrono::steady_clock::now()) {
+Autoplay::Autoplay(ScriptedInput& input, int levels, BotSkill skill, unsigned long long seed)
+    : input_(input),
+      levelsWanted_(levels),
+      skill_(std::move(skill)),
+      rng_(seed),
+      wallStart_(std::chrono::steady_clock::now()) {
   results_.reserve(static_cast<size_t>(std::max(levels, 0)) + 1);
 }
 
@@ -93,6 +96,16 @@ void Autoplay::SceneLoaded(Scene&) {
   holding_ = false;
   target_ = {};
   kills_ = 0;
+  targetSince_ = 0;
+  overshoot_ = {0, 0};
+  noiseSince_ = -1e9;
+  stageStatusSeen_ = -1;
+  statusSince_ = 0;
+  lostAt_ = -1;
+  revivePressed_ = false;
+  reviveTappedAt_ = -1;
+  revivedThisLevel_ = false;
+  purchasesThisVisit_ = 0;
   claimPressed_ = false;
   claimTapped_ = false;
   shop_ = ShopStep::Idle;
@@ -122,6 +135,15 @@ GameObject* Autoplay::PickTarget(CharacterControl& player, const GameObject& cam
       candidates = &stage->RoadSelectionList;
       break;
   }
+  // A slower player takes a while to notice that the stage now offers pickups or roads.
+  const int status = static_cast<int>(stage->StageStatus);
+  if (status != stageStatusSeen_) {
+    stageStatusSeen_ = status;
+    statusSince_ = Time::time();
+  }
+  if (stage->StageStatus != SingleStageManager::SType::ShootingEnemy &&
+      Time::time() - statusSince_ < skill_.noticeSeconds)
+    return nullptr;
   // Stay on the target until it is gone, so a pick or a kill is not spoiled by wavering.
   GameObject* current = target_.Get();
   if (current && !Alive(current) && current->GetComponent<EnemyBehavior>()) {
@@ -148,7 +170,35 @@ GameObject* Autoplay::PickTarget(CharacterControl& player, const GameObject& cam
     }
   }
   target_ = Handle<GameObject>(best);
+  if (best) {
+    targetSince_ = Time::time();
+    const Vec2 gap = AngleTo(camera, AimPoint(*best));
+    overshoot_ = gap * skill_.overshoot;
+  }
   return best;
+}
+
+Vec2 Autoplay::AimError(const GameObject& camera, const GameObject& target) {
+  Vec2 error = AngleTo(camera, AimPoint(target));
+  if (skill_.aimNoiseDegrees > 0) {
+    if (Time::time() - noiseSince_ >= skill_.aimNoiseInterval) {
+      std::uniform_real_distribution<float> wander(-skill_.aimNoiseDegrees, skill_.aimNoiseDegrees);
+      noise_ = {wander(rng_), wander(rng_)};
+      noiseSince_ = Time::time();
+    }
+    error += noise_;
+  }
+  if (overshoot_.x != 0 || overshoot_.y != 0) {
+    // The first swipe aims past the target; once the view gets there (or the swipe has had its
+    // time, as when a turn limit stops the view short) the player corrects.
+    const Vec2 past = error + overshoot_;
+    if ((std::fabs(past.x) < kDeadBandDegrees * 4 && std::fabs(past.y) < kDeadBandDegrees * 4) ||
+        Time::time() - targetSince_ > skill_.reactionSeconds + kOvershootSeconds)
+      overshoot_ = {0, 0};
+    else
+      error = past;
+  }
+  return error;
 }
 
 void Autoplay::Steer(CharacterControl& player, GameObject& camera) {
@@ -157,6 +207,8 @@ void Autoplay::Steer(CharacterControl& player, GameObject& camera) {
     Lift();
     return;
   }
+  // A new enemy is seen before the finger moves towards it.
+  if (target->GetComponent<EnemyBehavior>() && Time::time() - targetSince_ < skill_.reactionSeconds) return;
   const Vec2 screen = Input::ScreenSize();
   if (!holding_) {
     pointerX_ = screen.x * 0.5f;
@@ -165,11 +217,12 @@ void Autoplay::Steer(CharacterControl& player, GameObject& camera) {
     holding_ = true;
     return;
   }
-  const Vec2 error = AngleTo(camera, AimPoint(*target));
+  const Vec2 error = AimError(camera, *target);
   const float perPixel = kDegreesPerPixel * std::max(player.Sensitivity, 0.01f);
+  const float maxPixels = CharacterControl::kMaxDragPixels * skill_.maxDragFraction;
   auto drag = [&](float degrees) {
     if (std::fabs(degrees) < kDeadBandDegrees) return 0.0f;
-    return std::clamp(kGain * degrees / perPixel, -kMaxPixelsPerFrame, kMaxPixelsPerFrame);
+    return std::clamp(skill_.dragGain * degrees / perPixel, -maxPixels, maxPixels);
   };
   const float dx = drag(error.x), dy = drag(error.y);
   if (pointerX_ + dx < kEdgeMargin || pointerX_ + dx > screen.x - kEdgeMargin || pointerY_ + dy < kEdgeMargin ||
@@ -212,6 +265,13 @@ void Autoplay::SampleInput() {
     return;
   }
   if (endedAt_ < 0 && level) {
+    if (reviveTappedAt_ >= 0 && !level->LevelCompleted) {
+      ++revivals_;
+      reviveTappedAt_ = -1;
+      lostAt_ = -1;
+      Log::Info("Autoplay: revived");
+    }
+    if (level->LevelCompleted && !level->IsWinning && TryRevive(*level)) return;
     if (level->LevelCompleted)
       EndLevel(level->IsWinning ? "won" : "lost");
     else if (Time::time() - levelStart_ > stuckAfterSeconds)
@@ -231,10 +291,42 @@ void Autoplay::SampleInput() {
   Steer(*player, *camera);
 }
 
+bool Autoplay::TryRevive(const LevelControl&) {
+  if (!skill_.watchesRewardedAds) return false;
+  const double now = Time::unscaledTime();
+  if (revivePressed_) {
+    input_.Release();
+    revivePressed_ = false;
+    reviveTappedAt_ = now;
+    return true;
+  }
+  if (reviveTappedAt_ >= 0) return now - reviveTappedAt_ < kRestartDelay + kClaimTimeout;  // the ad plays
+  if (revivedThisLevel_) return false;
+  Lift();
+  if (lostAt_ < 0) lostAt_ = now;
+  GameObject* revive = ShownEndButton("Revive");
+  if (revive && now - lostAt_ >= kRestartDelay) {
+    const Vec2 at = revive->GetComponent<RectTransform>()->screenPosition();
+    input_.Press(at.x, at.y);
+    revivePressed_ = true;
+    revivedThisLevel_ = true;
+    Log::Info("Autoplay: taps Lose Panel/Revive");
+    return true;
+  }
+  return now - lostAt_ < kRestartDelay + kClaimTimeout;  // no revival on offer: the level is lost
+}
+
 // The end screen's claim button goes on to the next level (or retries a lost one), as a player
 // would tap it. A scene without the end screen, or a claim that does not reload the scene within
 // a few seconds, is reset directly so the run goes on.
 GameObject* Autoplay::ShownClaimButton() const {
+  // A player who watches rewarded ads takes the tripled reward.
+  if (skill_.watchesRewardedAds)
+    if (GameObject* x3 = ShownEndButton("Claim X3")) return x3;
+  return ShownEndButton("Claim");
+}
+
+GameObject* Autoplay::ShownEndButton(const char* name) const {
   const GameUIControl* ui = GameUIControl::Instance;
   const GameObject* panelObject = ui ? ui->EndGamePanel.Get() : nullptr;
   const auto* panel = panelObject ? panelObject->GetComponent<EndLevelManager>() : nullptr;
@@ -242,8 +334,8 @@ GameObject* Autoplay::ShownClaimButton() const {
   for (const Handle<GameObject>& h : {panel->WinGamePanel, panel->LoseGamePanel}) {
     GameObject* shown = h.Get();
     if (!shown || !shown->activeInHierarchy()) continue;
-    GameObject* claim = shown->Find("Claim");
-    if (claim && claim->activeInHierarchy() && claim->GetComponent<RectTransform>()) return claim;
+    GameObject* button = shown->Find(name);
+    if (button && button->activeInHierarchy() && button->GetComponent<RectTransform>()) return button;
   }
   return nullptr;
 }
@@ -276,14 +368,23 @@ void Autoplay::TapAt(GameObject& element) {
 }
 
 namespace {
-// The hold button of the first row (or of the evolution) the balance can pay in full.
-GameObject* AffordableHoldButton(const WeaponUpgradeUI& screen, float money) {
+// The hold button of the first (or the cheapest) row, or of the evolution, the balance can pay in full.
+GameObject* AffordableHoldButton(const WeaponUpgradeUI& screen, float money, bool cheapest) {
+  GameObject* best = nullptr;
+  float bestPrice = 0;
   for (size_t i = 0; i < 4; ++i) {
     const PartUpgrade* row = screen.Row(i);
     if (!row || row->CheckIfFullyUpgraded() || !row->gameObject().activeInHierarchy()) continue;
     if (row->PriceLeft > 0 && row->PriceLeft <= money)
-      if (GameObject* button = row->gameObject().Find("Button"); button && button->activeInHierarchy()) return button;
+      if (GameObject* button = row->gameObject().Find("Button"); button && button->activeInHierarchy()) {
+        if (!cheapest) return button;
+        if (!best || row->PriceLeft < bestPrice) {
+          best = button;
+          bestPrice = row->PriceLeft;
+        }
+      }
   }
+  if (best) return best;
   const EvolveGun* evolve = screen.GetEvolveGun();
   if (evolve && evolve->gameObject().activeInHierarchy() && evolve->PriceLeft > 0 && evolve->PriceLeft <= money)
     if (GameObject* hold = evolve->gameObject().Find("Hold"); hold && hold->activeInHierarchy()) return hold;
@@ -311,8 +412,14 @@ bool Autoplay::Shop() {
   };
   switch (shop_) {
     case ShopStep::Idle:
-      if (!money || !upgradeButton || !upgradeButton->activeInHierarchy() || !upgradeButton->GetComponent<RectTransform>() ||
-          money->GetCurrentMoney() < 1) {
+      if (!money || !upgradeButton || !upgradeButton->activeInHierarchy() ||
+          !upgradeButton->GetComponent<RectTransform>() || money->GetCurrentMoney() < 1 ||
+          skill_.maxPurchasesPerVisit == 0) {
+        step(ShopStep::Done);
+        return false;
+      }
+      // Not every player opens the upgrade screen before every level.
+      if (skill_.shopChance < 1.0f && std::uniform_real_distribution<float>(0.0f, 1.0f)(rng_) >= skill_.shopChance) {
         step(ShopStep::Done);
         return false;
       }
@@ -321,8 +428,10 @@ bool Autoplay::Shop() {
       return true;
     case ShopStep::Opening:
       // The gun is raised and the rows are laid out over its parts in real time.
-      if (screen->IsUpgradingOn && now - shopStepSince_ >= 1.5) step(ShopStep::Choosing);
-      else if (now - shopStepSince_ > 5.0) step(ShopStep::Done);  // the screen did not open
+      if (screen->IsUpgradingOn && now - shopStepSince_ >= 1.5)
+        step(ShopStep::Choosing);
+      else if (now - shopStepSince_ > 5.0)
+        step(ShopStep::Done);  // the screen did not open
       return true;
     case ShopStep::Choosing: {
       if (!screen->IsUpgradingOn) {  // it closes by itself once the gun is fully upgraded
@@ -330,7 +439,9 @@ bool Autoplay::Shop() {
         return false;
       }
       if (now - shopStepSince_ < 0.5) return true;  // let a rebuilt screen settle
-      GameObject* hold = AffordableHoldButton(*screen, money->GetCurrentMoney());
+      GameObject* hold = purchasesThisVisit_ < skill_.maxPurchasesPerVisit
+                             ? AffordableHoldButton(*screen, money->GetCurrentMoney(), skill_.buysCheapest)
+                             : nullptr;
       if (!hold) {
         if (now - shopStepSince_ < 3.0) return true;  // a bought part rebuilds its row in real time
         TapAt(*upgradeButton);
@@ -346,12 +457,13 @@ bool Autoplay::Shop() {
     case ShopStep::Holding: {
       // Held until the price is paid (the row or panel rebuilds or hides) or for 15 s at most.
       GameObject* hold = holdButton_.Get();
-      const bool paid =
-          !hold || !hold->activeInHierarchy() || AffordableHoldButton(*screen, money->GetCurrentMoney()) != hold;
+      const bool paid = !hold || !hold->activeInHierarchy() ||
+                        AffordableHoldButton(*screen, money->GetCurrentMoney(), skill_.buysCheapest) != hold;
       if (paid || now - shopStepSince_ > 15.0) {
         input_.Release();
         if (paid) {
           ++purchases_;
+          ++purchasesThisVisit_;
           Log::Info("Autoplay: bought an upgrade (" + std::to_string(purchases_) + " so far), money left " +
                     std::to_string(money->GetCurrentMoneyInInt()));
           step(ShopStep::Choosing);
@@ -381,8 +493,10 @@ void Autoplay::PrintSummary() const {
   for (size_t i = 0; i < results_.size(); ++i)
     std::printf("autoplay: %zu. %s %s in %.1f s of game time, %d enemies shot\n", i + 1, results_[i].level.c_str(),
                 results_[i].outcome, results_[i].gameSeconds, results_[i].kills);
-  std::printf("autoplay: %d level(s) played, %d won, %d lost or stuck; %.1f s of game time in %.2f s of wall time\n",
-              levelsPlayed(), wins(), levelsPlayed() - wins(), gameSecondsTotal_, wall);
+  std::printf(
+      "autoplay: %d level(s) played, %d won, %d lost or stuck; %.1f s of game time in %.2f s of wall time "
+      "(skill %s, %d revival(s))\n",
+      levelsPlayed(), wins(), levelsPlayed() - wins(), gameSecondsTotal_, wall, skill_.name.c_str(), revivals_);
 }
 
 }  // namespace horde::app

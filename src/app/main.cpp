@@ -11,15 +11,22 @@
 #include "app/autoplay.h"
 #include "app/nav_debug_draw.h"
 #include "app/options.h"
+#include "app/quit_signals.h"
+#include "game_flow/game_control.h"
 #include "game_flow/game_types.h"
+#include "game_flow/level_control.h"
+#include "game_flow/stored_keys.h"
 #include "platform/audio/audio_engine.h"
 #include "platform/audio/audio_output.h"
+#include "platform/core/dev_keys.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
+#include "platform/core/screen.h"
 #include "platform/core/time.h"
 #include "platform/data/check_data.h"
 #include "platform/data/json_scene_source.h"
+#include "platform/data/type_reference.h"
 #include "platform/input/input_recorder.h"
 #include "platform/input/input_system.h"
 #include "platform/input/scripted_input.h"
@@ -54,6 +61,10 @@ std::string AssetsDir(const horde::app::Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Each line reaches a redirected log at once, so a crash or a kill loses nothing already said.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  std::setvbuf(stderr, nullptr, _IOLBF, 0);
+  horde::app::InstallQuitSignals();
   std::string error;
   auto parsed = horde::app::ParseOptions(argc, argv, error);
   if (!parsed) {
@@ -74,6 +85,17 @@ int main(int argc, char** argv) {
   horde::Log::SetLevel(level);
   horde::RegisterAllTypes();
   const std::string assets = AssetsDir(opts);
+  if (opts.components || opts.schema) {
+    horde::TypeMeanings meanings;
+    const std::string file = assets + "/component_meanings.json";
+    if (!horde::LoadTypeMeanings(file, meanings, error)) {
+      std::fprintf(stderr, "horde: %s\n", error.c_str());
+      return 1;
+    }
+    std::fputs((opts.schema ? horde::WriteSceneDataSchema(meanings) : horde::WriteComponentReference(meanings)).c_str(),
+               stdout);
+    return 0;
+  }
   if (opts.checkData)
     return horde::CheckData(assets, std::cout, [](horde::AssetDatabase& db) { horde::BuildIconAtlas(db); });
 
@@ -87,11 +109,25 @@ int main(int argc, char** argv) {
     if (!opts.frames && !opts.seconds) opts.seconds = 900.0;
   }
   horde::Random::Seed(opts.seed);
+  if (opts.devKeys) horde::DevKeys::SetEnabled(true);
+  horde::app::BotSkill botSkill;
+  if (opts.autoplay &&
+      !horde::app::LoadBotSkill(assets, opts.botSkill.empty() ? "expert" : opts.botSkill, botSkill, error)) {
+    std::fprintf(stderr, "horde: --bot-skill: %s\n", error.c_str());
+    return 2;
+  }
 
   // Progress: the player's database, kept safe (a corrupt file is moved aside, never deleted).
   const std::string savePath = opts.savePath.empty() ? horde::DefaultProgressPath() : opts.savePath;
-  horde::StoreOpenResult store =
-      opts.resetProgress ? horde::ResetProgress(savePath) : horde::SettingsStore::Open(savePath);
+  horde::StoreOpenResult store;
+  if (opts.level) {
+    // Jumping to a level plays on a fresh progress in memory: the player's saved one is not touched.
+    store.store = horde::SettingsStore::OpenInMemory();
+    store.store->SetInt(horde::keys::kCurrentLevel, *opts.level - 1);
+    store.store->SetInt(horde::keys::kActiveLevel, *opts.level - 1);
+  } else {
+    store = opts.resetProgress ? horde::ResetProgress(savePath) : horde::SettingsStore::Open(savePath);
+  }
   if (!store.store) {
     std::fprintf(stderr, "horde: cannot open the progress database %s: %s\n", savePath.c_str(), store.message.c_str());
     return 1;
@@ -99,10 +135,11 @@ int main(int argc, char** argv) {
   if (!store.movedAside.empty()) std::printf("horde: the old progress was kept at %s\n", store.movedAside.c_str());
   horde::Settings::SetStore(store.store.get());
 
+  horde::GameControl::StartStageName = opts.stage;
   horde::Engine engine;
   engine.SetFixedClock(opts.headless || wantScreenshot);
-  horde::UI::SetScreenSize(opts.width, opts.height);
-  horde::Camera::SetScreenSize(opts.width, opts.height);
+  // The virtual screen of a headless run; a window replaces it with its drawable size.
+  horde::Screen::SetSize(opts.width, opts.height);
   horde::BuildIconAtlas(horde::AssetDatabase::Get());
 
   // Window (or offscreen picture) and renderer; none at all for a plain headless run.
@@ -131,17 +168,19 @@ int main(int argc, char** argv) {
 
   // Input: a person through SDL in a window; the script (autoplay, replays, headless runs) otherwise.
   const bool scriptedInput = opts.headless || opts.autoplay || !opts.replayPath.empty();
-  const horde::Vec2 screen{static_cast<float>(opts.width), static_cast<float>(opts.height)};
   std::unique_ptr<horde::ScriptedInput> scripted;
   std::unique_ptr<horde::SdlInput> sdlInput;
   horde::InputBackend* backend = nullptr;
   if (scriptedInput) {
-    scripted = std::make_unique<horde::ScriptedInput>(screen);
+    scripted = std::make_unique<horde::ScriptedInput>();  // the Screen, whatever it becomes
     backend = scripted.get();
   } else {
-    sdlInput = std::make_unique<horde::SdlInput>(opts.width, opts.height);
+    int points[2] = {opts.width, opts.height};
+    window->WindowSize(points[0], points[1]);
+    sdlInput = std::make_unique<horde::SdlInput>(points[0], points[1]);
     backend = sdlInput.get();
-    window->SetEventPump([] {});  // SDL events are read at the start of each frame; the window watches them
+    sdlInput->SetFedOnly(true);  // the window reads every event, paused or not, and hands them on
+    window->AddEventListener([in = sdlInput.get()](const SDL_Event& e) { in->Feed(e); });
   }
   horde::InputSystem input(*backend);
   engine.AddSystem(&input);
@@ -189,9 +228,16 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  if (opts.level && horde::LevelControl::Instance) {
+    const int count = static_cast<int>(horde::LevelControl::Instance->LevelList.size());
+    if (*opts.level > count) {
+      std::fprintf(stderr, "horde: --level %d: the game has %d levels\n", *opts.level, count);
+      return 2;
+    }
+  }
   std::unique_ptr<horde::app::Autoplay> bot;
   if (opts.autoplay) {
-    bot = std::make_unique<horde::app::Autoplay>(*scripted, opts.levels.value_or(0));
+    bot = std::make_unique<horde::app::Autoplay>(*scripted, opts.levels.value_or(0), botSkill, opts.seed);
     // The bot acts before input is sampled, so what it presses is seen in the same frame.
     engine.RemoveSystem(&input);
     engine.AddSystem(bot.get());
@@ -205,15 +251,23 @@ int main(int argc, char** argv) {
     horde::RunOptions run;
     run.maxFrames = maxFrames;
     run.maxSeconds = maxSeconds;
+    run.stopRequested = [] { return horde::app::QuitSignal() != 0; };
     frames = window->Run(engine, *renderer, run);
   } else {
-    while (!engine.quitRequested()) {
+    while (!engine.quitRequested() && !horde::app::QuitSignal()) {
       if (maxFrames >= 0 && frames >= maxFrames) break;
       if (maxSeconds >= 0 && horde::Time::time() >= maxSeconds) break;
       engine.Tick();
       ++frames;
     }
   }
+
+  // Every write went to the database at once; say so, whoever ended the run.
+  const char* why = horde::app::QuitSignal()            ? horde::app::QuitSignalName(horde::app::QuitSignal())
+                    : window && window->quitRequested() ? "the window was closed"
+                    : engine.quitRequested()            ? "asked by the game"
+                                                        : nullptr;
+  if (why) std::printf("horde: quitting (%s); progress is saved in %s\n", why, savePath.c_str());
 
   if (wantScreenshot && renderer) {
     if (!renderer->SaveScreenshot(opts.screenshotPath)) {

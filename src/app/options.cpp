@@ -32,10 +32,14 @@ const char* Usage() {
          "  --seconds T         stop after T seconds of game time\n"
          "  --autoplay          the built-in player plays through the real input path\n"
          "  --levels N          with --autoplay: play N levels, then stop and print a summary\n"
+         "  --level N           play level N (1 = the first) on a fresh progress kept in memory; the saved one is untouched\n"
+         "  --stage NAME        begin the level at its stage NAME (\"Stage 3\")\n"
          "  --save PATH         the progress database (default: $XDG_DATA_HOME/horde/progress.db)\n"
          "  --reset-progress    start from a fresh install's progress (the old file is kept aside)\n"
          "  --assets DIR        read assets from DIR instead of the installed ones\n"
          "  --check-data        load every scene and template, print every error, exit non-zero on any\n"
+         "  --components        print the reference of every component and data type (assets/COMPONENTS.md)\n"
+         "  --schema            print the JSON Schema of the data files, for editors\n"
          "  --screenshot PATH   render offscreen after the frames asked for and write a PNG\n"
          "  --seed N            seed of the random generator\n"
          "  --size WxH          window size, or the virtual screen of a headless run (default 720x1280)\n"
@@ -44,6 +48,9 @@ const char* Usage() {
          "  --log-level L       error, warn, info (default), debug\n"
          "  --ads WHICH         simulated ad network: all (default), rewarded, none\n"
          "  --ad-fail           simulated rewarded ads report failure\n"
+         "  --dev-keys          developer keys: W win, L lose, D die, M end the power-up gun, E explode,\n"
+         "                      F fire/widen the crosshair, R reload, S inspect, F3 navigation lines\n"
+         "  --bot-skill P       with --autoplay: how well the bot plays: novice, casual or expert (default)\n"
          "  --help, --version\n";
 }
 
@@ -70,10 +77,16 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
       o.autoplay = true;
     else if (a == "--check-data")
       o.checkData = true;
+    else if (a == "--components")
+      o.components = true;
+    else if (a == "--schema")
+      o.schema = true;
     else if (a == "--reset-progress")
       o.resetProgress = true;
     else if (a == "--ad-fail")
       o.adFail = true;
+    else if (a == "--dev-keys")
+      o.devKeys = true;
     else if (a == "--frames") {
       long long n = 0;
       if (!value(v)) return std::nullopt;
@@ -98,6 +111,21 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
         return std::nullopt;
       }
       o.levels = n;
+    } else if (a == "--level") {
+      if (!value(v)) return std::nullopt;
+      int n = 0;
+      if (!ParseNumber(v, n) || n < 1) {
+        error = "--level expects a level number (1 or more), not '" + std::string(v) + "'";
+        return std::nullopt;
+      }
+      o.level = n;
+    } else if (a == "--stage") {
+      if (!value(v)) return std::nullopt;
+      if (v.empty()) {
+        error = "--stage expects a stage name such as \"Stage 2\"";
+        return std::nullopt;
+      }
+      o.stage = v;
     } else if (a == "--seed") {
       if (!value(v)) return std::nullopt;
       if (!ParseNumber(v, o.seed)) {
@@ -124,6 +152,13 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
         return std::nullopt;
       }
       o.ads = v;
+    } else if (a == "--bot-skill") {
+      if (!value(v)) return std::nullopt;
+      if (v.empty()) {
+        error = "--bot-skill expects a profile name such as novice, casual or expert";
+        return std::nullopt;
+      }
+      o.botSkill = v;
     } else if (a == "--save" || a == "--assets" || a == "--screenshot" || a == "--record" || a == "--replay") {
       if (!value(v)) return std::nullopt;
       if (v.empty()) {
@@ -140,6 +175,14 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
       error = "unknown option '" + std::string(a) + "'";
       return std::nullopt;
     }
+  }
+  if (!o.botSkill.empty() && !o.autoplay) {
+    error = "--bot-skill works with --autoplay";
+    return std::nullopt;
+  }
+  if (o.level && (!o.savePath.empty() || o.resetProgress)) {
+    error = "--level plays on a throwaway progress; it does not go with --save or --reset-progress";
+    return std::nullopt;
   }
   if (o.levels && !o.autoplay) {
     error = "--levels works with --autoplay";

@@ -23,10 +23,12 @@ void ExplosionControl::OnCreate() {
   if (GameObject* aura = ImpactAura.Get(); aura && !grow_.IsActive()) aura->SetActive(false);
 }
 
-void ExplosionControl::OnDestroy() { grow_.Kill(); }
+void ExplosionControl::OnDestroy() {
+  grow_.Kill();
+}
 
 void ExplosionControl::OnUpdate() {
-  if (Input::GetKeyDown("E")) Explode();
+  if (Input::GetDevKeyDown("E")) Explode();
 }
 
 void ExplosionControl::Explode() {

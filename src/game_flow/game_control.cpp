@@ -1,5 +1,7 @@
 #include "game_flow/game_control.h"
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "game_flow/level_control.h"
@@ -20,6 +22,19 @@ void GameControl::SetUpLevel() {
   std::vector<SingleStageManager*> stages;
   gameObject().GetComponentsInChildren<SingleStageManager>(stages);
   for (SingleStageManager* s : stages) s->SetUp();
+  if (!StartStageName.empty()) {
+    const std::string wanted = std::exchange(StartStageName, std::string());
+    auto found = std::find_if(stages.begin(), stages.end(),
+                              [&](SingleStageManager* s) { return s->gameObject().name == wanted; });
+    if (found != stages.end()) {
+      FirstStage = Handle<GameObject>(&(*found)->gameObject());
+      Log::Info("GameControl: " + gameObject().name + " begins at " + wanted);
+    } else {
+      std::string names;
+      for (SingleStageManager* s : stages) names += (names.empty() ? "" : ", ") + s->gameObject().name;
+      Log::Error("GameControl: " + gameObject().name + " has no stage '" + wanted + "' (its stages: " + names + ")");
+    }
+  }
   if (FirstStage)
     if (auto* first = FirstStage->GetComponent<SingleStageManager>()) first->SetActiveStage();
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Sits on each level object: sets up the level's stages, sends the player to the first stage on
 // the first tap and turns the completion of the final stage into a win.
+#include <string>
+
 #include "platform/core/component.h"
 
 namespace horde {
@@ -11,6 +13,9 @@ class GameControl : public Component {
   Handle<GameObject> FirstStage;
   bool IsStarted = false;
   bool IsFinished = false;
+  // A stage to begin at instead of FirstStage (the command line's --stage), taken by the first
+  // level set up after it is set and then cleared.
+  static inline std::string StartStageName;
 
   void SetUpLevel();
   void StartGame();

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "economy/weapon_upgrade_ui.h"
 #include "game_flow/game_control.h"
 #include "game_flow/save_manager.h"
 #include "game_flow/stored_keys.h"
@@ -85,8 +86,8 @@ void LevelControl::SetLevel() {
 }
 
 void LevelControl::OnUpdate() {
-  if (Input::GetKeyDown("W")) WinGame();
-  if (Input::GetKeyDown("L")) LoseGame();
+  if (Input::GetDevKeyDown("W")) WinGame();
+  if (Input::GetDevKeyDown("L")) LoseGame();
   if (Input::GetPointerDown()) StartGame();
 }
 
@@ -97,6 +98,9 @@ void LevelControl::StartGame() {
     if (auto* gc = ActiveLevelObject->GetComponent<GameControl>()) gc->StartGame();
   if (InstructionControl::Instance) InstructionControl::Instance->TurnOffStartPanel();
   if (Integration::Instance) Integration::Instance->TrackGameStart();
+  // Coins carried over from earlier levels may already pay for a part: the badge and the upgrade
+  // hint must show now, not when the first coin of this level lands.
+  if (WeaponUpgradeUI::Instance) WeaponUpgradeUI::Instance->ShowInstructionAfterCollectMoney();
 }
 
 void LevelControl::WinGame() {

@@ -17,12 +17,12 @@ void CharacterBehavior::OnUpdate() {
   static const int isRunning = AnimatorHash("IsRunning");
   Animator* arms = CharacterAnim.Get();
   if (!arms) return;
-  if (Input::GetKeyDown("F")) arms->SetTrigger(fire);
-  if (Input::GetKeyDown("R")) arms->SetTrigger(reload);
-  if (Input::GetKeyDown("S")) arms->SetBool(inspecting, true);
-  if (Input::GetKeyUp("S")) arms->SetBool(inspecting, false);
-  if (Input::GetKeyDown("W")) arms->SetBool(isRunning, true);
-  if (Input::GetKeyUp("W")) arms->SetBool(isRunning, false);
+  if (Input::GetDevKeyDown("F")) arms->SetTrigger(fire);
+  if (Input::GetDevKeyDown("R")) arms->SetTrigger(reload);
+  if (Input::GetDevKeyDown("S")) arms->SetBool(inspecting, true);
+  if (Input::GetDevKeyUp("S")) arms->SetBool(inspecting, false);
+  if (Input::GetDevKeyDown("W")) arms->SetBool(isRunning, true);
+  if (Input::GetDevKeyUp("W")) arms->SetBool(isRunning, false);
 }
 
 }  // namespace horde

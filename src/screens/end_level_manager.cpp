@@ -25,6 +25,7 @@ void EndLevelManager::Describe(TypeBuilder<EndLevelManager>& b) {
       .Field("X3RewardText", &EndLevelManager::X3RewardText)
       .Field("LoseGamePanel", &EndLevelManager::LoseGamePanel)
       .Field("RewardLoseText", &EndLevelManager::RewardLoseText)
+      .Field("ReviveButton", &EndLevelManager::ReviveButton)
       .Field("LevelCompleted", &EndLevelManager::LevelCompleted)
       .Op("ShowWinGamePanel", &EndLevelManager::ShowWinGamePanel)
       .Op("ShowLoseGamePanel", &EndLevelManager::ShowLoseGamePanel)
@@ -66,6 +67,23 @@ void EndLevelManager::ShowWinGamePanel() {
 void EndLevelManager::ShowLoseGamePanel() {
   if (GameObject* panel = LoseGamePanel.Get()) panel->SetActive(true);
   if (Label* text = RewardLoseText.Get()) text->SetNumber(MoneyReward);
+  ShowReviveButtonIfOffered();
+}
+
+bool EndLevelManager::CanOfferRevive() {
+  return AdControl::Instance && AdControl::Instance->CanShowRewardedAd();
+}
+
+void EndLevelManager::ShowReviveButtonIfOffered() {
+  GameObject* button = ReviveButton.Get();
+  if (!button) return;
+  const bool offered = !LevelCompleted && CanOfferRevive();
+  if (button->activeSelf() != offered) button->SetActive(offered);
+}
+
+void EndLevelManager::OnUpdate() {
+  const GameObject* panel = LoseGamePanel.Get();
+  if (panel && panel->activeSelf()) ShowReviveButtonIfOffered();
 }
 
 bool EndLevelManager::BeginOnce() {
@@ -106,6 +124,8 @@ void EndLevelManager::ClaimReward(int Multiplier) {
 }
 
 void EndLevelManager::WatchAdForRevive() {
+  // With no rewarded ad to show, a tap must not use up this showing: the claim stays open.
+  if (!CanOfferRevive()) return;
   if (!BeginOnce()) return;
   if (AdControl::Instance)
     AdControl::Instance->ShowRewardedAd("watch_ad_for_revive", AdControl::AdControlDelegate::Of(*this, "SuccessRevive"),

@@ -3,8 +3,10 @@
 #include "feedback/sound_and_vibration_manager.h"
 #include "game_flow/level_control.h"
 #include "platform/animation/animator.h"
+#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
+#include "platform/input/input.h"
 #include "player/character_control.h"
 #include "screens/end_level_manager.h"
 #include "screens/instruction_control.h"
@@ -30,21 +32,37 @@ void GameUIControl::Describe(TypeBuilder<GameUIControl>& b) {
       .Field("SettingPanel", &GameUIControl::SettingPanel)
       .Field("SoundObject", &GameUIControl::SoundObject)
       .Field("VibrationObject", &GameUIControl::VibrationObject)
+      .Field("QuitButton", &GameUIControl::QuitButton)
       .Op("OpenSetting", &GameUIControl::OpenSetting)
       .Op("CloseSetting", &GameUIControl::CloseSetting)
       .Op("TurnOnOffSound", &GameUIControl::TurnOnOffSound)
       .Op("TurnOnOffVibration", &GameUIControl::TurnOnOffVibration)
       .Op("ToggleUpgradeWeapon", &GameUIControl::ToggleUpgradeWeapon)
-      .Op("ReloadScene", &GameUIControl::ReloadScene);
+      .Op("ReloadScene", &GameUIControl::ReloadScene)
+      .Op("QuitGame", &GameUIControl::QuitGame);
 }
 
 void GameUIControl::OnCreate() {
   Instance = this;
   if (GameObject* panel = EndGamePanel.Get()) panel->SetActive(false);
+#ifdef __EMSCRIPTEN__
+  if (GameObject* quit = QuitButton.Get()) quit->SetActive(false);
+#endif
 }
 
 void GameUIControl::OnStart() {
   CloseSetting();
+}
+
+void GameUIControl::OnUpdate() {
+  if (!Input::GetKeyDown("Escape") && !Input::GetKeyDown("Back")) return;
+  GameObject* settings = SettingPanel.Get();
+  if (settings && settings->activeSelf()) {
+    CloseSetting();
+    return;
+  }
+  const GameObject* end = EndGamePanel.Get();
+  if (Time::timeScale() > 0.0f && !(end && end->activeInHierarchy())) OpenSetting();
 }
 
 void GameUIControl::OnDestroy() {
@@ -86,6 +104,10 @@ void GameUIControl::ToggleUpgradeWeapon() {
 
 void GameUIControl::ReloadScene() {
   if (LevelControl::Instance) LevelControl::Instance->ResetScene();
+}
+
+void GameUIControl::QuitGame() {
+  if (Engine* engine = Engine::Current()) engine->RequestQuit();
 }
 
 void GameUIControl::SetUpSetting() {

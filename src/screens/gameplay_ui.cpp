@@ -52,7 +52,7 @@ void GameplayUI::OnDestroy() {
 void GameplayUI::OnUpdate() {
   SetInfoText();
   SetCrossHairBehavior();
-  if (Input::GetKeyDown("F")) ExtendCrossHair();
+  if (Input::GetDevKeyDown("F")) ExtendCrossHair();
 }
 
 void GameplayUI::SetInfoText() {

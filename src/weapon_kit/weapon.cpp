@@ -166,13 +166,17 @@ int Weapon::GetAmmunitionTotal() const {
 // ---- the projectile pool ----
 
 void Weapon::CreatePool() {
+  // Every equip sets the gun up again; the projectiles made the first time are used again, so
+  // the pool stays the size of one magazine however often the gun changes hands.
+  AmmoPool.erase(std::remove_if(AmmoPool.begin(), AmmoPool.end(), [](const Handle<GameObject>& p) { return !p; }),
+                 AmmoPool.end());
   const Template* prefab = prefabProjectile.Get();
-  const int count = Ammo * shotCount;
-  if (prefab && prefab->prototype) {
+  const int missing = PoolSize() - static_cast<int>(AmmoPool.size());
+  if (prefab && prefab->prototype && missing > 0) {
     // Parked under the shared effect storage node (at the root when the scene has none).
     GameObject* storage = EffectControl::Instance ? EffectControl::Instance->Storage.Get() : nullptr;
-    AmmoPool.reserve(AmmoPool.size() + static_cast<size_t>(count > 0 ? count : 0));
-    for (int i = 0; i < count; ++i) {
+    AmmoPool.reserve(AmmoPool.size() + static_cast<size_t>(missing));
+    for (int i = 0; i < missing; ++i) {
       GameObject* projectile = scene().Instantiate(*prefab->prototype, storage);
       projectile->name = gameObject().name + "_Ammo";
       projectile->SetActive(false);
@@ -180,6 +184,16 @@ void Weapon::CreatePool() {
     }
   }
   Log::Info("Create Pool " + gameObject().name);
+}
+
+void Weapon::ReleasePool() {
+  for (const Handle<GameObject>& projectile : AmmoPool)
+    if (GameObject* p = projectile.Get()) scene().Destroy(p);
+  AmmoPool.clear();
+}
+
+void Weapon::OnDestroy() {
+  ReleasePool();
 }
 
 GameObject* Weapon::ReturnAmmoFromPool() {

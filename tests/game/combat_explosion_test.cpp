@@ -2,6 +2,7 @@
 // once per blast with the blast's damage, blasts set off again, the E key, and barrels that count
 // projectile hits, go off at once when a blast reaches them and set each other off.
 #include "combat_test_rig.h"
+#include "dev_keys_switch.h"
 #include "platform/input/scripted_session.h"
 
 namespace horde::test {
@@ -109,6 +110,12 @@ TEST_F(ExplosionTest, TheEKeySetsOffEveryShownExplosion) {
     hidden = Blast(s, {0, 1, 10});
     hidden->gameObject().SetActive(false);
   });
+  test::DevKeysSwitch devKeys(false);
+  input.input.Key("E");
+  world.Frames(1);
+  EXPECT_FALSE(shown->GetImpactAura()->activeSelf()) << "a player's E does nothing";
+  world.Frames(1);  // the key goes up before it is pressed again
+  devKeys.Set(true);
   input.input.Key("E");
   world.Frames(1);
   EXPECT_TRUE(shown->GetImpactAura()->activeSelf());

@@ -1,8 +1,10 @@
 // Level choice, looping, win/loss and the scene reset, on a small game scene built in code.
+#include "game_flow/level_control.h"
+
 #include <gtest/gtest.h>
 
+#include "dev_keys_switch.h"
 #include "game_flow/game_control.h"
-#include "game_flow/level_control.h"
 #include "game_flow/save_manager.h"
 #include "game_flow/single_stage_manager.h"
 #include "game_flow/stored_keys.h"
@@ -118,6 +120,14 @@ TEST_F(LevelControlTest, LossStoresNothingAndARevivalAllowsAWin) {
 
 TEST_F(LevelControlTest, KeysWinAndLose) {
   Load();
+  test::DevKeysSwitch devKeys(false);
+  for (const char* key : {"W", "L"}) {
+    input.input.Key(key);
+    world.Frames(1);
+    EXPECT_FALSE(lc().LevelCompleted) << "a player's " << key << " does nothing";
+  }
+  world.Frames(1);  // the key goes up before it is pressed again
+  devKeys.Set(true);
   input.input.Key("L");
   world.Frames(1);
   EXPECT_TRUE(lc().LevelCompleted);

@@ -1,6 +1,7 @@
 // The player's health: damage, regeneration, death once, revival and a second death.
 #include <gtest/gtest.h>
 
+#include "dev_keys_switch.h"
 #include "game_flow/level_control.h"
 #include "player_test_rig.h"
 
@@ -79,6 +80,12 @@ TEST_F(HealthTest, ReviveWhileAliveDoesNothing) {
 }
 
 TEST_F(HealthTest, KeyDKills) {
+  test::DevKeysSwitch devKeys(false);
+  finger().Key("D");
+  world.Frames(1);
+  EXPECT_FALSE(control->GetIsDeadStatus()) << "a player's D does nothing";
+  world.Frames(1);  // the key goes up before it is pressed again
+  devKeys.Set(true);
   finger().Key("D");
   world.Frames(1);
   EXPECT_TRUE(control->GetIsDeadStatus());

@@ -2,6 +2,7 @@
 // to the inventory and taken back, and the pet reward adding followers.
 #include <gtest/gtest.h>
 
+#include "dev_keys_switch.h"
 #include "player/inventory_manager.h"
 #include "player/pet_behavior.h"
 #include "player/power_up_pet.h"
@@ -108,6 +109,12 @@ TEST_F(RewardItemsTest, KeyMEndsThePowerUpGunOnlyOnce) {
   reward->ApplyItemToCharacter();
   ASSERT_TRUE(world.FramesUntil([&] { return Holding(powerGun); }, 180));
   Handle<GameObject> gunObject(&powerGun->gameObject());
+  test::DevKeysSwitch devKeys(false);
+  finger().Key("M");
+  world.Frames(1);
+  EXPECT_FALSE(reward->FinishedUse) << "a player's M does nothing";
+  world.Frames(1);  // the key goes up before it is pressed again
+  devKeys.Set(true);
   finger().Key("M");
   world.Frames(1);
   EXPECT_TRUE(reward->FinishedUse);

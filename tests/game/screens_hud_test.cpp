@@ -2,6 +2,7 @@
 // widens per shot and narrows back over game time.
 #include <gtest/gtest.h>
 
+#include "dev_keys_switch.h"
 #include "platform/animation/animator.h"
 #include "platform/core/time.h"
 #include "platform/input/scripted_session.h"
@@ -132,6 +133,12 @@ TEST_F(HudTest, PausedGameKeepsTheCrosshairWide) {
 }
 
 TEST_F(HudTest, KeyFWidensTheCrosshair) {
+  test::DevKeysSwitch devKeys(false);
+  input.input.Key("F");
+  world.Frames(1);
+  EXPECT_FLOAT_EQ(hud->CHExtend, 0.0f) << "a player's F does nothing";
+  world.Frames(1);  // the key goes up before it is pressed again
+  devKeys.Set(true);
   input.input.Key("F");
   world.Frames(1);
   EXPECT_FLOAT_EQ(hud->CHExtend, 0.2f);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "combat/enemy_behavior.h"
+#include "dev_keys_switch.h"
 #include "game_flow/game_control.h"
 #include "game_flow/game_types.h"
 #include "game_flow/level_control.h"
@@ -457,7 +458,9 @@ TEST_F(ShippedScene, LevelsWithItemsAndRoadsAreWalkedToTheirWinAndTheWinIsStored
     Settings::DeleteAll();
     Load({{keys::kActiveLevel, c.index}, {keys::kCurrentLevel, 10}});
     Tap();
-    ASSERT_TRUE(PlayUntil([&] { return level().LevelCompleted; }, 90.0, c.road));
+    // Level 7 with the stock pistol takes about 90 s of play (a stage whose enemies died before the
+    // player arrived waits for the player instead of running ahead); the limit only catches a stall.
+    ASSERT_TRUE(PlayUntil([&] { return level().LevelCompleted; }, 120.0, c.road));
     EXPECT_TRUE(level().IsWinning);
     EXPECT_EQ(Log::CapturedCount("Level Completed"), 1);
     EXPECT_EQ(Settings::GetInt(keys::kCurrentLevel), 11);
@@ -474,6 +477,7 @@ TEST_F(ShippedScene, LevelsWithItemsAndRoadsAreWalkedToTheirWinAndTheWinIsStored
 TEST_F(ShippedScene, AResetAfterAWinReloadsSceneZeroOnceAtTheStoredLevel) {
   Load();
   const int loadsBefore = counter.loads;
+  test::DevKeysSwitch devKeys(true);
   input.input.Key("W");
   world.Frames(1);
   ASSERT_TRUE(level().LevelCompleted);

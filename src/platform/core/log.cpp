@@ -21,17 +21,28 @@ void Log::Write(LogLevel level, std::string_view line) {
   if (level == LogLevel::Warn) std::fputs("warning: ", out);
   std::fwrite(line.data(), 1, line.size(), out);
   std::fputc('\n', out);
+  // Out at once, also into a file or a pipe: a log that stops at a crash must hold what led to it.
+  std::fflush(out);
 }
 
-void Log::SetLevel(LogLevel level) { gLevel = level; }
-LogLevel Log::Level() { return gLevel; }
+void Log::SetLevel(LogLevel level) {
+  gLevel = level;
+}
+LogLevel Log::Level() {
+  return gLevel;
+}
 
 bool Log::ParseLevel(std::string_view t, LogLevel& out) {
-  if (t == "debug") out = LogLevel::Debug;
-  else if (t == "info") out = LogLevel::Info;
-  else if (t == "warn") out = LogLevel::Warn;
-  else if (t == "error") out = LogLevel::Error;
-  else return false;
+  if (t == "debug")
+    out = LogLevel::Debug;
+  else if (t == "info")
+    out = LogLevel::Info;
+  else if (t == "warn")
+    out = LogLevel::Warn;
+  else if (t == "error")
+    out = LogLevel::Error;
+  else
+    return false;
   return true;
 }
 
@@ -39,8 +50,12 @@ void Log::StartCapture() {
   CaptureStore().clear();
   gCapture = true;
 }
-void Log::StopCapture() { gCapture = false; }
-const std::vector<std::string>& Log::Captured() { return CaptureStore(); }
+void Log::StopCapture() {
+  gCapture = false;
+}
+const std::vector<std::string>& Log::Captured() {
+  return CaptureStore();
+}
 bool Log::CapturedContains(std::string_view text) {
   for (const auto& l : CaptureStore())
     if (l.find(text) != std::string::npos) return true;
@@ -51,6 +66,8 @@ int Log::CapturedCount(std::string_view exactLine) {
   for (const auto& l : CaptureStore()) n += (l == exactLine);
   return n;
 }
-void Log::SetConsoleEnabled(bool enabled) { gConsole = enabled; }
+void Log::SetConsoleEnabled(bool enabled) {
+  gConsole = enabled;
+}
 
 }  // namespace horde

@@ -112,6 +112,8 @@ class TypeInfo {
   bool isAbstract = false;
   // Makes a fresh instance (components: a new component; structs: a new asset of that struct).
   std::function<void*()> create;
+  // Frees an object made by `create` (set whenever `create` is).
+  void (*destroy)(void* object) = nullptr;
   // Asset types only: the Asset inside an object made by `create` (null for every other type).
   Asset* (*asAsset)(void* object) = nullptr;
   std::vector<FieldInfo> fields;  // own fields only; ForEachField walks bases first
@@ -324,6 +326,7 @@ const TypeInfo& BuildType(const TypeInfo*& slot, const char* name, const TypeInf
   info->isAbstract = std::is_abstract_v<T>;
   if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
     info->create = []() -> void* { return new T(); };
+    info->destroy = [](void* object) { delete static_cast<T*>(object); };
   }
   if constexpr (std::is_base_of_v<Asset, T>) {
     info->asAsset = [](void* object) -> Asset* { return static_cast<T*>(object); };

@@ -9,6 +9,9 @@ namespace horde::data {
 
 using Json = nlohmann::ordered_json;
 
+// The key a data file may use to name its JSON Schema (`horde --schema`); the loader ignores it.
+inline constexpr const char* kSchemaKey = "$schema";
+
 // Parses without letting an exception out; on failure `where` is "line L, column C".
 bool ParseJson(std::string_view text, Json& out, std::string& where, std::string& message);
 

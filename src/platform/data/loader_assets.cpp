@@ -52,7 +52,7 @@ void Loader::StageAsset(const AssetEntry& e) {
   const size_t before = errors_.size();
   RefScope scope;
   scope.inAsset = true;
-  ReadFields(*t, object, j, {"type", "id"}, cur, scope, object);
+  ReadFields(*t, object, j, {"type", "id", kSchemaKey}, cur, scope, object);
   if (errors_.size() == before) prepareList_.emplace_back(asset, e);
 }
 

@@ -139,6 +139,7 @@ void Loader::GatherDataFile(SourceFile& f, FileRole role) {
     const std::string& key = it.key();
     const Json& value = it.value();
     PointerScope at(cur.pointer, key);
+    if (key == kSchemaKey) continue;  // names the schema for editors; the game has no use for it
     if (key == "include" || key == "templates" || key == "assets") {
       if (!value.is_array()) {
         Error(cur, "expected an array, got " + DescribeValue(value));

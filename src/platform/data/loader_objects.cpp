@@ -258,7 +258,7 @@ GameObject* Loader::BuildObject(const Json& j, GameObject* parent, Scene& holder
   }
   for (auto it = j.begin(); it != j.end(); ++it) {
     const std::string& key = it.key();
-    if (OneOf(key, kObjectKeys) || (templateRoot && (key == "id" || key == "include"))) continue;
+    if (OneOf(key, kObjectKeys) || (templateRoot && (key == "id" || key == "include" || key == kSchemaKey))) continue;
     PointerScope at(cur.pointer, key);
     Error(cur, "unknown key '" + key + "' of an object (expected one of " + Listed(kObjectKeys) + ")");
   }

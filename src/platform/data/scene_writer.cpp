@@ -163,4 +163,8 @@ std::string WriteAssetJson(const Asset& asset) {
   return j.dump(2);
 }
 
+std::string WriteFieldValueJson(const FieldInfo& field, const void* value) {
+  return Value(field, value, nullptr).dump();
+}
+
 }  // namespace horde

@@ -15,5 +15,7 @@ std::string WriteSceneJson(const Scene& scene);
 std::string WriteTemplateJson(const GameObject& root, const std::string& id);
 // {"type": ..., "id": ..., fields}.
 std::string WriteAssetJson(const Asset& asset);
+// One field's value as scene data writes it (references as paths from the scene root).
+std::string WriteFieldValueJson(const FieldInfo& field, const void* value);
 
 }  // namespace horde

@@ -3,6 +3,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "platform/core/dev_keys.h"
 #include "platform/core/log.h"
 #include "platform/input/input_system.h"
 
@@ -51,6 +52,12 @@ bool Input::GetKey(std::string_view key) {
 }
 bool Input::GetKeyUp(std::string_view key) {
   return Test(Now().keysReleased, key);
+}
+bool Input::GetDevKeyDown(std::string_view key) {
+  return DevKeys::enabled() && GetKeyDown(key);
+}
+bool Input::GetDevKeyUp(std::string_view key) {
+  return DevKeys::enabled() && GetKeyUp(key);
 }
 Vec2 Input::ScrollDelta() {
   return Now().scroll;

@@ -21,6 +21,9 @@ class Input {
   static bool GetKeyDown(std::string_view key);
   static bool GetKey(std::string_view key);
   static bool GetKeyUp(std::string_view key);
+  // The same for the developer's shortcuts: false for every key unless DevKeys are on.
+  static bool GetDevKeyDown(std::string_view key);
+  static bool GetDevKeyUp(std::string_view key);
 
   static Vec2 ScrollDelta();
   static Vec2 ScreenSize();

@@ -5,11 +5,11 @@ namespace horde {
 namespace {
 
 constexpr std::string_view kNames[] = {
-    "A",      "B",     "C",     "D",   "E",         "F",  "G",    "H",    "I",     "J",     "K",    "L",
-    "M",      "N",     "O",     "P",   "Q",         "R",  "S",    "T",    "U",     "V",     "W",    "X",
-    "Y",      "Z",     "0",     "1",   "2",         "3",  "4",    "5",    "6",     "7",     "8",    "9",
-    "F1",     "F2",    "F3",    "F4",  "F5",        "F6", "F7",   "F8",   "F9",    "F10",   "F11",  "F12",
-    "Escape", "Space", "Enter", "Tab", "Backspace", "Up", "Down", "Left", "Right", "Shift", "Ctrl", "Alt"};
+    "A",         "B",  "C",    "D",    "E",     "F",     "G",    "H",   "I",   "J",      "K",     "L",     "M",
+    "N",         "O",  "P",    "Q",    "R",     "S",     "T",    "U",   "V",   "W",      "X",     "Y",     "Z",
+    "0",         "1",  "2",    "3",    "4",     "5",     "6",    "7",   "8",   "9",      "F1",    "F2",    "F3",
+    "F4",        "F5", "F6",   "F7",   "F8",    "F9",    "F10",  "F11", "F12", "Escape", "Space", "Enter", "Tab",
+    "Backspace", "Up", "Down", "Left", "Right", "Shift", "Ctrl", "Alt", "Back"};
 constexpr size_t kNameCount = sizeof(kNames) / sizeof(kNames[0]);
 static_assert(kNameCount <= kKeyCount);
 

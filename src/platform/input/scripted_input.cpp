@@ -3,13 +3,22 @@
 #include <algorithm>
 
 #include "platform/core/log.h"
+#include "platform/core/screen.h"
 #include "platform/input/key_names.h"
 
 namespace horde {
 
-ScriptedInput::ScriptedInput(Vec2 screenSize) : screenSize_(screenSize) {
+ScriptedInput::ScriptedInput() {
   now_.reserve(64);
   script_.reserve(256);
+}
+
+ScriptedInput::ScriptedInput(Vec2 screenSize) : ScriptedInput() {
+  screenSize_ = screenSize;
+}
+
+Vec2 ScriptedInput::ScreenSize() const {
+  return screenSize_ ? *screenSize_ : Screen::size();
 }
 
 void ScriptedInput::Press(float x, float y) {

@@ -1,6 +1,7 @@
 #pragma once
 // Input from a script: tests, the autoplay bot and replays. Press/Move/Release/Key act on the next
 // sampled frame; a queued script places events at the frame numbers it names.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,7 +13,9 @@ namespace horde {
 
 class ScriptedInput : public InputBackend {
  public:
-  explicit ScriptedInput(Vec2 screenSize = {720.0f, 1280.0f});
+  // Without a size the script's screen is the Screen, resizes included.
+  ScriptedInput();
+  explicit ScriptedInput(Vec2 screenSize);
 
   void Press(float x, float y);
   void Move(float x, float y);
@@ -33,12 +36,12 @@ class ScriptedInput : public InputBackend {
   size_t pending() const { return script_.size() - next_ + now_.size(); }
 
   void Poll(RawInput& raw) override;
-  Vec2 ScreenSize() const override { return screenSize_; }
+  Vec2 ScreenSize() const override;
 
  private:
   void Apply(const ScriptEvent& e, RawInput& raw) const;
 
-  Vec2 screenSize_;
+  std::optional<Vec2> screenSize_;  // none: the Screen
   long long frame_ = 0;
   std::vector<ScriptEvent> script_;  // in frame order
   size_t next_ = 0;

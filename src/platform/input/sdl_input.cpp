@@ -4,11 +4,15 @@
 
 #include <algorithm>
 
+#include "platform/core/screen.h"
+
 namespace horde {
 
 namespace {
 
-int KeyFor(SDL_Keycode code) {
+int KeyFor(SDL_Keycode code, SDL_Scancode scancode) {
+  // A phone's Back key arrives as this scancode, whatever key code the platform gives it.
+  if (scancode == SDL_SCANCODE_AC_BACK || code == SDLK_AC_BACK) return KeyIndex("Back");
   if (code >= SDLK_a && code <= SDLK_z) return static_cast<int>(code - SDLK_a);  // "A".."Z" come first
   if (code >= SDLK_0 && code <= SDLK_9) return KeyIndex(std::string_view("0123456789").substr(code - SDLK_0, 1));
   if (code >= SDLK_F1 && code <= SDLK_F12) {
@@ -51,15 +55,23 @@ int KeyFor(SDL_Keycode code) {
 
 }  // namespace
 
-SdlInput::SdlInput(int width, int height) : width_(width), height_(height) {}
+SdlInput::SdlInput(int width, int height) : width_(std::max(1, width)), height_(std::max(1, height)) {}
 
-// SDL counts rows from the top; the game's points have y up.
+Vec2 SdlInput::ScreenSize() const {
+  return Screen::size();
+}
+
+// SDL counts rows from the top in window points; the game's points are drawable pixels with y up.
+// The middle of a point maps to the middle of its pixels, so a click lands on what is drawn under
+// it at any density.
 Vec2 SdlInput::MousePoint(int x, int y) const {
-  return Vec2(static_cast<float>(x), static_cast<float>(height_ - 1 - y));
+  const Vec2 pixels = Screen::size();
+  const float kx = pixels.x / static_cast<float>(width_), ky = pixels.y / static_cast<float>(height_);
+  return Vec2((static_cast<float>(x) + 0.5f) * kx - 0.5f, pixels.y - 0.5f - (static_cast<float>(y) + 0.5f) * ky);
 }
 Vec2 SdlInput::FingerPoint(float x, float y) const {
-  return Vec2(std::clamp(x, 0.0f, 1.0f) * static_cast<float>(width_),
-              (1.0f - std::clamp(y, 0.0f, 1.0f)) * static_cast<float>(height_));
+  const Vec2 pixels = Screen::size();
+  return Vec2(std::clamp(x, 0.0f, 1.0f) * pixels.x, (1.0f - std::clamp(y, 0.0f, 1.0f)) * pixels.y);
 }
 
 void SdlInput::ReleasePointer(RawInput& raw) {
@@ -68,10 +80,29 @@ void SdlInput::ReleasePointer(RawInput& raw) {
   raw.pointer.push_back({PointerEvent::Kind::Up, {}});
 }
 
+void SdlInput::Feed(const SDL_Event& event) {
+  // While the game stands still the mouse may wander over the window for minutes: consecutive
+  // moves keep only the last, so what waits for the next frame stays small.
+  const size_t before = fed_.pointer.size();
+  Handle(event, fed_);
+  if (fed_.pointer.size() == before + 1 && before > 0 && fed_.pointer[before].kind == PointerEvent::Kind::Move &&
+      fed_.pointer[before - 1].kind == PointerEvent::Kind::Move) {
+    fed_.pointer[before - 1] = fed_.pointer[before];
+    fed_.pointer.pop_back();
+  }
+}
+
 void SdlInput::Poll(RawInput& raw) {
-  focusLost_ = focusGained_ = resized_ = false;
+  raw.pointer.insert(raw.pointer.end(), fed_.pointer.begin(), fed_.pointer.end());
+  raw.scroll += fed_.scroll;
+  fed_.pointer.clear();
+  fed_.scroll = {};
   SDL_Event event;
-  while (SDL_PollEvent(&event)) Handle(event, raw);
+  while (!fedOnly_ && SDL_PollEvent(&event)) Handle(event, raw);
+  focusLost_ = seen_.focusLost;
+  focusGained_ = seen_.focusGained;
+  resized_ = seen_.resized;
+  seen_ = {};
   raw.keys = down_ | pressed_;
   pressed_.reset();
 }
@@ -85,16 +116,16 @@ void SdlInput::Handle(const SDL_Event& e, RawInput& raw) {
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         // The release would go to another window: let go now, or the gun keeps firing.
         focused_ = false;
-        focusLost_ = true;
+        seen_.focusLost = true;
         ReleasePointer(raw);
         down_.reset();
       } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
         focused_ = true;
-        focusGained_ = true;
+        seen_.focusGained = true;
       } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
         width_ = std::max(1, e.window.data1);
         height_ = std::max(1, e.window.data2);
-        resized_ = true;
+        seen_.resized = true;
       }
       break;
     // Mouse events that SDL makes up from touches are skipped: the finger events carry them.
@@ -139,13 +170,13 @@ void SdlInput::Handle(const SDL_Event& e, RawInput& raw) {
       }
       break;
     case SDL_KEYDOWN:
-      if (const int k = KeyFor(e.key.keysym.sym); k >= 0 && !e.key.repeat) {
+      if (const int k = KeyFor(e.key.keysym.sym, e.key.keysym.scancode); k >= 0 && !e.key.repeat) {
         down_.set(static_cast<size_t>(k));
         pressed_.set(static_cast<size_t>(k));
       }
       break;
     case SDL_KEYUP:
-      if (const int k = KeyFor(e.key.keysym.sym); k >= 0) down_.reset(static_cast<size_t>(k));
+      if (const int k = KeyFor(e.key.keysym.sym, e.key.keysym.scancode); k >= 0) down_.reset(static_cast<size_t>(k));
       break;
     default:
       break;

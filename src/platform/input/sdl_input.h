@@ -1,8 +1,10 @@
 #pragma once
 // Input from SDL events in a window: the mouse, finger touches (the first finger down is the
-// pointer until it lifts) and the keyboard. It is the window's event pump, so it also reports
-// quit requests, focus changes and resizes for the window code. SDL must be initialised by the
-// window code before the first Poll.
+// pointer until it lifts) and the keyboard. The window code reads the events (also while the game
+// is paused) and feeds them here; Poll hands over what was fed since the last frame, and reads any
+// events still queued in SDL itself. Mouse points are window points: they are scaled to the
+// drawable's pixels (the Screen size), so the pointer lands where the picture shows it on a window
+// of any size and density. SDL must be initialised by the window code before the first Poll.
 #include "platform/input/input_backend.h"
 
 union SDL_Event;
@@ -11,10 +13,17 @@ namespace horde {
 
 class SdlInput : public InputBackend {
  public:
+  // The window's size in points (SDL's mouse coordinates), kept current by its resize events.
   SdlInput(int width, int height);
 
+  // One event read by the window code; seen by the next Poll.
+  void Feed(const SDL_Event& event);
+  // Poll then reads only what was fed and leaves SDL's queue to the window code, so no event
+  // slips past the window (a close request read here would never reach it).
+  void SetFedOnly(bool fedOnly) { fedOnly_ = fedOnly; }
   void Poll(RawInput& raw) override;
-  Vec2 ScreenSize() const override { return Vec2(static_cast<float>(width_), static_cast<float>(height_)); }
+  // The drawable in pixels: the Screen size.
+  Vec2 ScreenSize() const override;
 
   bool quitRequested() const { return quit_; }
   bool hasFocus() const { return focused_; }
@@ -32,8 +41,17 @@ class SdlInput : public InputBackend {
   Vec2 FingerPoint(float x, float y) const;
   void ReleasePointer(RawInput& raw);
 
-  int width_;
+  struct Seen {
+    bool focusLost = false;
+    bool focusGained = false;
+    bool resized = false;
+  };
+
+  int width_;  // window points
   int height_;
+  RawInput fed_;  // fed since the last Poll
+  bool fedOnly_ = false;
+  Seen seen_;  // since the last Poll
   Source source_ = Source::None;
   long long finger_ = 0;
   KeySet down_;     // keys down now

@@ -4,6 +4,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
+#include "platform/core/screen.h"
 #include "platform/render/render_world.h"
 
 namespace horde {
@@ -20,9 +21,6 @@ void Camera::Describe(TypeBuilder<Camera>& b) {
 }
 
 namespace {
-int gScreenWidth = 720;
-int gScreenHeight = 1280;
-
 // Asked for on every hit (damage numbers, coins): the enabled cameras are a handful and listed by
 // the render world, where a tag search would walk the whole scene.
 Camera* CameraTagged(const char* tag) {
@@ -35,14 +33,13 @@ Camera* CameraTagged(const char* tag) {
 }  // namespace
 
 void Camera::SetScreenSize(int width, int height) {
-  gScreenWidth = std::max(1, width);
-  gScreenHeight = std::max(1, height);
+  Screen::SetSize(width, height, Screen::pixelsPerPoint());
 }
 int Camera::ScreenWidth() {
-  return gScreenWidth;
+  return Screen::width();
 }
 int Camera::ScreenHeight() {
-  return gScreenHeight;
+  return Screen::height();
 }
 
 Camera* Camera::Main() {
@@ -53,7 +50,7 @@ Camera* Camera::FirstPerson() {
 }
 
 float Camera::aspect() const {
-  return static_cast<float>(gScreenWidth) / static_cast<float>(gScreenHeight);
+  return static_cast<float>(Screen::width()) / static_cast<float>(Screen::height());
 }
 
 Mat4 Camera::ViewMatrix() const {
@@ -70,8 +67,8 @@ Vec3 Camera::WorldToScreenPoint(const Vec3& world) const {
   const Vec4 view = ViewMatrix() * Vec4(world, 1.0f);
   const Vec4 clip = ProjectionMatrix() * view;
   const float w = std::fabs(clip.w) < 1e-7f ? 1e-7f : clip.w;
-  return {(clip.x / w * 0.5f + 0.5f) * static_cast<float>(gScreenWidth),
-          (clip.y / w * 0.5f + 0.5f) * static_cast<float>(gScreenHeight), view.z};
+  return {(clip.x / w * 0.5f + 0.5f) * static_cast<float>(Screen::width()),
+          (clip.y / w * 0.5f + 0.5f) * static_cast<float>(Screen::height()), view.z};
 }
 
 namespace {

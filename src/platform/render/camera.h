@@ -43,7 +43,8 @@ class Camera : public Component, public ScreenProjector {
   Mat4 ProjectionMatrix() const;
 
   // The size of the picture every camera draws into: the window's drawable size, the offscreen
-  // target, or the virtual screen of a headless run. The renderer keeps it current.
+  // target, or the virtual screen of a headless run (the one Screen size the canvas and the
+  // pointer share). The window code and the renderer keep it current.
   static void SetScreenSize(int width, int height);
   static int ScreenWidth();
   static int ScreenHeight();

@@ -8,10 +8,12 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/screen.h"
 #include "platform/core/time.h"
 #include "platform/render/debug_lines.h"
 #include "platform/render/gl_device.h"
 #include "platform/render/renderer.h"
+#include "platform/render/window_loop.h"
 
 namespace horde {
 
@@ -20,59 +22,26 @@ struct GameWindow::Impl {
   std::unique_ptr<GlDevice> device;
   WindowOptions options;
   bool videoInit = false;
-  bool quit = false;
-  bool focused = true;
-  bool minimized = false;
-  bool screenshotRequested = false;
-  std::function<void()> pump;
+  WindowState state;
   std::vector<std::function<void(const SDL_Event&)>> listeners;
   uint64_t lastPace = 0;
 
-  static int Watch(void* self, SDL_Event* e) {
-    static_cast<Impl*>(self)->Observe(*e);
-    return 1;
+  uint32_t id() const { return window ? SDL_GetWindowID(window) : 0; }
+  void Deliver(const SDL_Event& e) {
+    for (auto& l : listeners) l(e);
   }
-  void Observe(const SDL_Event& e) {
-    switch (e.type) {
-      case SDL_QUIT:
-        quit = true;
-        break;
-      case SDL_APP_WILLENTERBACKGROUND:
-        focused = false;
-        break;
-      case SDL_APP_DIDENTERFOREGROUND:
-        focused = true;
-        break;
-      case SDL_WINDOWEVENT:
-        if (e.window.windowID != SDL_GetWindowID(window)) break;
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
-          focused = false;
-        else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
-          focused = true;
-        else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED)
-          minimized = true;
-        else if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN)
-          minimized = false;
-        else if (e.window.event == SDL_WINDOWEVENT_CLOSE)
-          quit = true;
-        break;
-      case SDL_KEYDOWN:
-        if (e.key.repeat) break;
-        if (e.key.keysym.sym == SDLK_F12)
-          screenshotRequested = true;
-        else if (e.key.keysym.sym == SDLK_F3)
-          DebugLines::SetEnabled(!DebugLines::enabled());
-        break;
-      default:
-        break;
-    }
+  // The canvas, every camera and the pointer follow the drawable.
+  void ApplyDrawableSize(const GameWindow& w) {
+    int dw = 0, dh = 0;
+    w.DrawableSize(dw, dh);
+    Screen::SetSize(dw, dh, w.pixelScale());
+    state.sizeChanged = false;
   }
 };
 
 GameWindow::GameWindow() : impl_(std::make_unique<Impl>()) {}
 
 GameWindow::~GameWindow() {
-  SDL_DelEventWatch(&Impl::Watch, impl_.get());
   impl_->device.reset();  // the context goes before its window
   if (impl_->window) SDL_DestroyWindow(impl_->window);
   if (impl_->videoInit) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -120,7 +89,7 @@ std::unique_ptr<GameWindow> GameWindow::Open(const WindowOptions& options, std::
   m.device = GlDevice::Create(m.window, samples, error);
   if (!m.device) return nullptr;
   if (!options.offscreen) SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
-  SDL_AddEventWatch(&Impl::Watch, &m);
+  m.ApplyDrawableSize(*w);
   Log::Info("render: " + m.device->rendererName() + (options.offscreen ? " (offscreen)" : ""));
   return w;
 }
@@ -150,36 +119,40 @@ float GameWindow::pixelScale() const {
 }
 
 bool GameWindow::PumpEvents() {
-  if (impl_->pump) {
-    impl_->pump();
-  } else {
-    SDL_Event e;
-    while (SDL_PollEvent(&e))
-      for (auto& l : impl_->listeners) l(e);
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    impl_->state.Observe(e, impl_->id());
+    impl_->Deliver(e);
   }
-  return !impl_->quit;
+  return !impl_->state.quit;
 }
 
-void GameWindow::SetEventPump(std::function<void()> pump) {
-  impl_->pump = std::move(pump);
-}
 void GameWindow::AddEventListener(std::function<void(const SDL_Event&)> listener) {
   impl_->listeners.push_back(std::move(listener));
 }
 
+void GameWindow::WindowSize(int& width, int& height) const {
+  if (impl_->options.offscreen) {
+    width = impl_->options.width;
+    height = impl_->options.height;
+    return;
+  }
+  SDL_GetWindowSize(impl_->window, &width, &height);
+}
+
 bool GameWindow::quitRequested() const {
-  return impl_->quit;
+  return impl_->state.quit;
 }
 bool GameWindow::focused() const {
-  return impl_->focused;
+  return impl_->state.focused;
 }
 bool GameWindow::paused() const {
-  return !impl_->options.offscreen && (!impl_->focused || impl_->minimized);
+  return !impl_->options.offscreen && impl_->state.paused();
 }
 
 bool GameWindow::TakeScreenshotRequest() {
-  const bool r = impl_->screenshotRequested;
-  impl_->screenshotRequested = false;
+  const bool r = impl_->state.screenshotRequested;
+  impl_->state.screenshotRequested = false;
   return r;
 }
 
@@ -217,31 +190,65 @@ std::string ScreenshotName(const std::string& dir) {
 }
 }  // namespace
 
-long long GameWindow::Run(Engine& engine, Renderer& renderer, const RunOptions& options) {
-  const bool measured = !impl_->options.offscreen;
-  if (measured) engine.SetFixedClock(false);
-  const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-  uint64_t last = SDL_GetPerformanceCounter();
-  const double startTime = engine.clock().time;
-  long long frames = 0;
-  while (!engine.quitRequested()) {
-    if (!PumpEvents()) break;
-    if (paused()) {
-      SDL_Delay(30);
-      last = SDL_GetPerformanceCounter();  // the pause does not count as frame time
-      impl_->lastPace = 0;
-      continue;
+namespace {
+
+class SdlLoopSteps : public WindowLoopSteps {
+ public:
+  SdlLoopSteps(GameWindow& window, GameWindow::Impl& m, Engine& engine, Renderer& renderer, const RunOptions& options)
+      : window_(window), m_(m), engine_(engine), renderer_(renderer), options_(options) {
+    last_ = SDL_GetPerformanceCounter();
+    startTime_ = engine.clock().time;
+  }
+  bool NextEvent(SDL_Event& e) override { return SDL_PollEvent(&e) != 0; }
+  void Deliver(const SDL_Event& e) override { m_.Deliver(e); }
+  bool StopRequested(long long frames) override {
+    if (engine_.quitRequested()) return true;
+    if (options_.stopRequested && options_.stopRequested()) return true;
+    if (options_.maxFrames >= 0 && frames >= options_.maxFrames) return true;
+    return options_.maxSeconds >= 0 && engine_.clock().time - startTime_ >= options_.maxSeconds;
+  }
+  void Wait() override {
+    SDL_Delay(30);
+    last_ = SDL_GetPerformanceCounter();  // the pause does not count as frame time
+    m_.lastPace = 0;
+  }
+  void Frame() override {
+    // Every frame, not only on resize events: a move to a screen of another density may come
+    // without one on some systems, and asking costs two calls.
+    m_.ApplyDrawableSize(window_);
+    if (m_.state.debugLinesRequested) {
+      DebugLines::SetEnabled(!DebugLines::enabled());
+      m_.state.debugLinesRequested = false;
     }
     const uint64_t now = SDL_GetPerformanceCounter();
-    engine.Tick(static_cast<double>(now - last) / freq);
-    last = now;
-    ++frames;
-    if (TakeScreenshotRequest()) renderer.SaveScreenshot(ScreenshotName(options.screenshotDir));
-    if (options.maxFrames >= 0 && frames >= options.maxFrames) break;
-    if (options.maxSeconds >= 0 && engine.clock().time - startTime >= options.maxSeconds) break;
-    if (measured) PaceFrame(Time::targetFrameRate());
+    engine_.Tick(static_cast<double>(now - last_) / freq_);
+    last_ = now;
+    if (window_.TakeScreenshotRequest()) renderer_.SaveScreenshot(ScreenshotName(options_.screenshotDir));
+    if (!window_.offscreen()) window_.PaceFrame(Time::targetFrameRate());
   }
-  return frames;
+
+ private:
+  GameWindow& window_;
+  GameWindow::Impl& m_;
+  Engine& engine_;
+  Renderer& renderer_;
+  const RunOptions& options_;
+  const double freq_ = static_cast<double>(SDL_GetPerformanceFrequency());
+  uint64_t last_ = 0;
+  double startTime_ = 0;
+};
+
+}  // namespace
+
+long long GameWindow::Run(Engine& engine, Renderer& renderer, const RunOptions& options) {
+  if (!impl_->options.offscreen) engine.SetFixedClock(false);
+  SdlLoopSteps steps(*this, *impl_, engine, renderer, options);
+  if (impl_->options.offscreen) {
+    // Offscreen there is no focus to lose: every round is a frame.
+    impl_->state.focused = true;
+    impl_->state.minimized = false;
+  }
+  return RunWindowLoop(impl_->state, impl_->id(), steps);
 }
 
 }  // namespace horde

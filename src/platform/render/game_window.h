@@ -1,9 +1,11 @@
 #pragma once
 // The game's window (SDL): resizable, portrait 720 x 1280 by default, high-DPI aware, with a GL
 // context. Offscreen mode makes a hidden window and draws into a picture of the asked size, so a
-// run with no display can still render and save screenshots. The window pauses the game while it
-// has lost focus (the time scale is left alone; the loop simply stops ticking), saves a screenshot
-// on F12 and toggles debug lines on F3.
+// run with no display can still render and save screenshots. The window reads every event, also
+// while the game is paused because it has lost focus or is minimised (the time scale is left alone;
+// the loop simply stops ticking), so focus coming back and the close button are always seen. It
+// keeps the Screen size at its drawable size, saves a screenshot on F12 and, with the developer's
+// keys on, toggles debug lines on F3.
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,6 +32,7 @@ struct RunOptions {
   long long maxFrames = -1;  // stop after this many frames (-1: no limit)
   double maxSeconds = -1;    // stop after this much game time
   std::string screenshotDir = ".";
+  std::function<bool()> stopRequested;  // asked every round, paused or not (a quit signal)
 };
 
 class GameWindow {
@@ -48,11 +51,13 @@ class GameWindow {
   // Drawable pixels per window point (2 on a typical high-DPI screen).
   float pixelScale() const;
 
-  // Hands pending events to the listeners (or runs the pump set below); false once the user asked
-  // to quit. The window itself watches every event, whoever pumps them.
+  // The window size in points (SDL's mouse coordinates).
+  void WindowSize(int& width, int& height) const;
+
+  // Reads pending events and hands each to the listeners; false once the user asked to quit. Run
+  // does this every round.
   bool PumpEvents();
-  // Replaces the pumping, e.g. with the input module's SDL back end.
-  void SetEventPump(std::function<void()> pump);
+  // E.g. the input module's SDL back end (SdlInput::Feed).
   void AddEventListener(std::function<void(const SDL_Event&)> listener);
 
   bool quitRequested() const;
@@ -66,14 +71,16 @@ class GameWindow {
   // Sleeps so that frames follow `targetFps`; answers the seconds since the previous call.
   double PaceFrame(int targetFps);
 
-  // The windowed game loop: pump, tick (the renderer draws and presents), screenshots on request,
+  // The windowed game loop (RunWindowLoop): events every round, then, unless paused, the Screen
+  // size brought up to date, a tick (the renderer draws and presents), screenshots on request and
   // pacing; the engine's clock is switched to measured time unless offscreen. Returns the number
   // of frames run.
   long long Run(Engine& engine, Renderer& renderer, const RunOptions& options);
 
+  struct Impl;
+
  private:
   GameWindow();
-  struct Impl;
   std::unique_ptr<Impl> impl_;
 };
 

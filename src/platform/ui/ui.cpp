@@ -1,20 +1,17 @@
 #include "platform/ui/ui.h"
 
 #include "platform/core/engine.h"
+#include "platform/core/screen.h"
 #include "platform/ui/ui_system.h"
 
 namespace horde {
 
-namespace {
-Vec2 gScreenSize{720.0f, 1280.0f};
-}
-
 void UI::SetScreenSize(int width, int height) {
-  if (width > 0 && height > 0) gScreenSize = {static_cast<float>(width), static_cast<float>(height)};
+  if (width > 0 && height > 0) Screen::SetSize(width, height, Screen::pixelsPerPoint());
 }
 
 Vec2 UI::ScreenSize() {
-  return gScreenSize;
+  return Screen::size();
 }
 
 bool UI::IsScreenPointOverUI(Vec2 screenPoint) {

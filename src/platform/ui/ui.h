@@ -7,7 +7,8 @@ namespace horde {
 
 class UI {
  public:
-  // The window (or the virtual screen of a headless run) in pixels; the default is 720 x 1280.
+  // The window's drawable (or the virtual screen of a headless run) in pixels: the one Screen size
+  // that cameras and the pointer share too. The default is 720 x 1280.
   static void SetScreenSize(int width, int height);
   static Vec2 ScreenSize();
 

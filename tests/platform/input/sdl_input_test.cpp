@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "platform/core/screen.h"
 #include "platform/input/input_system.h"
 
 namespace horde {
@@ -13,7 +14,12 @@ struct SdlInputTest : ::testing::Test {
   static void TearDownTestSuite() { SDL_Quit(); }
   SdlInput sdl{720, 1280};
   InputSystem system{sdl};
-  SdlInputTest() { SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT); }
+  // The window code keeps the Screen at the drawable size; here the drawable is 720 x 1280.
+  SdlInputTest() {
+    Screen::SetSize(720, 1280);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  }
+  ~SdlInputTest() override { Screen::SetSize(720, 1280); }
 
   static void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
   static void Mouse(Uint32 type, int x, int y, Uint32 which = 0) {
@@ -71,6 +77,87 @@ TEST_F(SdlInputTest, MouseRowsAreFlippedToYUp) {
   EXPECT_TRUE(Sample().pointerReleased);
 }
 
+// Mouse coordinates are window points; the game's are the drawable's pixels, y up. A window that
+// opened smaller than asked, one resized later and one on a high-density screen must all put the
+// pointer on the pixels drawn under the mouse.
+TEST(SdlInputMapping, MousePointsLandOnTheDrawablePixelsUnderThem) {
+  ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
+  const struct {
+    const char* what;
+    int pointsW, pointsH;    // the window, as SDL reports mouse positions
+    int resizedW, resizedH;  // a resize event's size in points; 0: none
+    int pixelsW, pixelsH;    // the drawable
+    int x, y;
+    Vec2 want;
+  } cases[] = {
+      {"as asked", 720, 1280, 0, 0, 720, 1280, 10, 0, {10, 1279}},
+      {"opened smaller than asked", 585, 1040, 0, 0, 585, 1040, 584, 1039, {584, 0}},
+      {"the middle of a small window", 585, 1040, 0, 0, 585, 1040, 292, 520, {292, 519}},
+      {"resized to landscape", 585, 1040, 1000, 500, 1000, 500, 999, 0, {999, 499}},
+      {"twice as many pixels as points", 585, 1040, 0, 0, 1170, 2080, 292, 520, {584.5f, 1038.5f}},
+      {"a high-density corner", 585, 1040, 0, 0, 1170, 2080, 584, 0, {1168.5f, 2078.5f}},
+  };
+  for (const auto& c : cases) {
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    Screen::SetSize(c.pixelsW, c.pixelsH,
+                    static_cast<float>(c.pixelsW) / static_cast<float>(c.resizedW ? c.resizedW : c.pointsW));
+    SdlInput sdl(c.pointsW, c.pointsH);
+    InputSystem system(sdl);
+    if (c.resizedW) {
+      SDL_Event e{};
+      e.type = SDL_WINDOWEVENT;
+      e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+      e.window.data1 = c.resizedW;
+      e.window.data2 = c.resizedH;
+      sdl.Feed(e);
+    }
+    SDL_Event click{};
+    click.type = SDL_MOUSEBUTTONDOWN;
+    click.button.button = SDL_BUTTON_LEFT;
+    click.button.x = c.x;
+    click.button.y = c.y;
+    sdl.Feed(click);  // as the window hands it over
+    system.SampleInput();
+    EXPECT_TRUE(system.frame().pointerPressed) << c.what;
+    EXPECT_EQ(system.frame().pointerPosition, c.want) << c.what;
+    EXPECT_EQ(system.frame().screenSize, Vec2(c.pixelsW, c.pixelsH)) << c.what;
+  }
+  Screen::SetSize(720, 1280);
+  SDL_Quit();
+}
+
+// While the game stands still the window keeps feeding events; the mouse wandering over it for
+// minutes must not pile up, and what was fed reaches the next frame in order.
+TEST_F(SdlInputTest, FedEventsReachTheNextFrameAndIdleMovesDoNotPileUp) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  for (int i = 0; i < 10000; ++i) {
+    e.motion.x = i % 700;
+    e.motion.y = 100;
+    sdl.Feed(e);
+  }
+  e = {};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = SDLK_ESCAPE;
+  sdl.Feed(e);
+  RawInput raw;
+  sdl.Poll(raw);
+  ASSERT_EQ(raw.pointer.size(), 1u) << "only the last of the moves is kept";
+  EXPECT_EQ(raw.pointer[0].position, Vec2(9999 % 700, 1179));
+  EXPECT_TRUE(raw.keys.test(static_cast<size_t>(KeyIndex("Escape"))));
+  RawInput next;
+  sdl.Poll(next);
+  EXPECT_TRUE(next.pointer.empty()) << "what was fed is handed over once";
+  // Fed by the window, the back end leaves SDL's queue alone: a quit stays there for the window.
+  sdl.SetFedOnly(true);
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  Push(quit);
+  Sample();
+  EXPECT_FALSE(sdl.quitRequested());
+  EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT), 1);
+}
+
 TEST_F(SdlInputTest, TheFirstFingerIsThePointerAndTouchMadeMouseEventsAreIgnored) {
   Finger(SDL_FINGERDOWN, 7, 0.25f, 0.75f);
   Mouse(SDL_MOUSEBUTTONDOWN, 180, 960, SDL_TOUCH_MOUSEID);  // SDL's copy of the touch
@@ -103,6 +190,11 @@ TEST_F(SdlInputTest, KeysTapsAndRepeats) {
   EXPECT_TRUE(g.keysHeld.test(static_cast<size_t>(KeyIndex("Escape"))));
   Key(SDL_KEYDOWN, SDLK_F12);
   EXPECT_TRUE(Sample().keysPressed.test(static_cast<size_t>(KeyIndex("F12"))));
+  SDL_Event back{};
+  back.type = SDL_KEYDOWN;
+  back.key.keysym.scancode = SDL_SCANCODE_AC_BACK;  // a phone's Back key
+  Push(back);
+  EXPECT_TRUE(Sample().keysPressed.test(static_cast<size_t>(KeyIndex("Back"))));
 }
 
 TEST_F(SdlInputTest, LosingFocusLetsGoOfEverything) {
@@ -125,6 +217,7 @@ TEST_F(SdlInputTest, LosingFocusLetsGoOfEverything) {
 
 TEST_F(SdlInputTest, ResizeAndQuitAreReported) {
   Window(SDL_WINDOWEVENT_SIZE_CHANGED, 1080, 1920);
+  Screen::SetSize(1080, 1920);  // what the window code does with its new drawable
   const InputFrame& f = Sample();
   EXPECT_TRUE(sdl.resized());
   EXPECT_EQ(f.screenSize, Vec2(1080, 1920));
