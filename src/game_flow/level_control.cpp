@@ -1,11 +1,13 @@
 #include "game_flow/level_control.h"
 
+#include <algorithm>
 #include <string>
 
 #include "economy/weapon_upgrade_ui.h"
 #include "game_flow/game_control.h"
 #include "game_flow/save_manager.h"
 #include "game_flow/stored_keys.h"
+#include "game_flow/stored_values.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
@@ -117,11 +119,12 @@ void LevelControl::SaveGame() {
   // when the player claims it (EndLevelManager::ClaimReward).
   Settings::Batch batch;
   if (SaveManager::Instance) SaveManager::Instance->SaveLevelRewardOwed(EndLevelManager::WinReward(CurrentLevel));
-  CurrentLevel += 1;
+  // Counters stop at the cap the check at load holds them to, so they never wrap.
+  CurrentLevel = std::min(CurrentLevel + 1, stored::kCountCap);
   ActiveLevel += 1;
   if (ActiveLevel >= static_cast<int>(LevelList.size())) {
     ActiveLevel = 2;
-    Settings::SetInt(keys::kLoopTime, Settings::GetInt(keys::kLoopTime) + 1);
+    Settings::SetInt(keys::kLoopTime, std::min(Settings::GetInt(keys::kLoopTime) + 1, stored::kCountCap));
     Log::Info("Reset Level + " + std::to_string(ActiveLevel));
   }
   if (SaveManager::Instance) SaveManager::Instance->SaveLevel(CurrentLevel, ActiveLevel);
