@@ -1,7 +1,10 @@
 #include "app/options.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <string_view>
 
 namespace horde::app {
@@ -25,14 +28,15 @@ bool ParseSize(std::string_view text, int& w, int& h) {
 }  // namespace
 
 const char* Usage() {
-  return "usage: horde [options]\n"
+  return "usage: horde [options]   (--option=value works as --option value)\n"
          "  (no options)        play: a window where there is a display, otherwise a headless autoplay run\n"
          "  --headless          no window, no audio device; fixed step; deterministic with --seed\n"
          "  --frames N          stop after N frames\n"
          "  --seconds T         stop after T seconds of game time\n"
          "  --autoplay          the built-in player plays through the real input path\n"
          "  --levels N          with --autoplay: play N levels, then stop and print a summary\n"
-         "  --level N           play level N (1 = the first) on a fresh progress kept in memory; the saved one is untouched\n"
+         "  --level N           play level N (1 = the first) on a fresh progress kept in memory; the saved one is "
+         "untouched\n"
          "  --stage NAME        begin the level at its stage NAME (\"Stage 3\")\n"
          "  --save PATH         the progress database (default: $XDG_DATA_HOME/horde/progress.db)\n"
          "  --reset-progress    start from a fresh install's progress (the old file is kept aside)\n"
@@ -57,8 +61,21 @@ const char* Usage() {
 std::optional<Options> ParseOptions(int argc, const char* const* argv, std::string& error) {
   Options o;
   for (int i = 1; i < argc; ++i) {
-    const std::string_view a = argv[i];
+    std::string_view a = argv[i];
+    // "--frames=5" is "--frames 5"; the value may itself hold '=' ("--save=a=b.db").
+    std::string_view inlineValue;
+    bool hasInline = false;
+    if (a.rfind("--", 0) == 0)
+      if (const size_t eq = a.find('='); eq != std::string_view::npos) {
+        inlineValue = a.substr(eq + 1);
+        a = a.substr(0, eq);
+        hasInline = true;
+      }
     auto value = [&](std::string_view& out) -> bool {
+      if (hasInline) {
+        out = inlineValue;
+        return true;
+      }
       if (i + 1 >= argc) {
         error = "option " + std::string(a) + " needs a value";
         return false;
@@ -67,6 +84,15 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
       return true;
     };
     std::string_view v;
+    // The options that are switches: "--headless=yes" is a mistake, not a switch.
+    static constexpr std::string_view kSwitches[] = {"--help",           "--version",    "--headless", "--autoplay",
+                                                     "--check-data",     "--components", "--schema",   "--ad-fail",
+                                                     "--reset-progress", "--dev-keys"};
+    if (hasInline && std::find(std::begin(kSwitches), std::end(kSwitches), a) != std::end(kSwitches)) {
+      error = "option " + std::string(a) + " takes no value (got '" + std::string(a) + "=" + std::string(inlineValue) +
+              "')";
+      return std::nullopt;
+    }
     if (a == "--help" || a == "-h")
       o.help = true;
     else if (a == "--version")
@@ -98,8 +124,9 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
     } else if (a == "--seconds") {
       if (!value(v)) return std::nullopt;
       double t = 0;
-      if (!ParseNumber(v, t) || t < 0) {
-        error = "--seconds expects a non-negative number, not '" + std::string(v) + "'";
+      // nan and inf parse as numbers, but a run limited by them would never end.
+      if (!ParseNumber(v, t) || !std::isfinite(t) || t < 0) {
+        error = "--seconds expects a finite non-negative number, not '" + std::string(v) + "'";
         return std::nullopt;
       }
       o.seconds = t;

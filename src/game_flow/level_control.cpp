@@ -26,6 +26,12 @@ namespace horde {
 LevelControl* LevelControl::Instance = nullptr;
 
 HORDE_DEFINE_COMPONENT(LevelControl)
+void LevelControl::CheckFields(FieldCheck& check) const {
+  if (LevelList.empty()) check.Fail("LevelList", "is empty: the game has no level to play");
+  for (size_t i = 0; i < LevelList.size(); ++i)
+    if (!LevelList[i]) check.Fail("LevelList", i, "is null; every entry names a level object");
+}
+
 void LevelControl::Describe(TypeBuilder<LevelControl>& b) {
   b.Field("IsTesting", &LevelControl::IsTesting)
       .Field("TestingLevel", &LevelControl::TestingLevel)

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "economy/currency_manager.h"
+#include "game_flow/game_control.h"
 #include "game_flow/level_control.h"
 #include "game_flow/save_manager.h"
 #include "platform/core/game_object.h"
@@ -48,10 +49,18 @@ float EndLevelManager::LoseReward(int levelsWon) {
   return std::clamp(10.0f * static_cast<float>(levelsWon) + 20.0f, 0.0f, 50.0f);
 }
 
+// The level being played, whose difficulty scales its reward.
+const GameControl* EndLevelManager::ShownLevel() {
+  const LevelControl* control = LevelControl::Instance;
+  const GameObject* level = control ? control->ActiveLevelObject.Get() : nullptr;
+  return level ? level->GetComponent<GameControl>() : nullptr;
+}
+
 void EndLevelManager::SetUp(bool IsWin) {
   // Read before the level controller stores a win: the first win pays for level 0.
   const int won = SaveManager::Instance ? SaveManager::Instance->GetCurrentLevelFromSave() : 0;
   MoneyReward = IsWin ? WinReward(won) : LoseReward(won);
+  if (const GameControl* level = ShownLevel()) MoneyReward *= level->Difficulty;
   if (IsWin)
     ShowWinGamePanel();
   else

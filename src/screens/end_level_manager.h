@@ -6,6 +6,7 @@
 
 namespace horde {
 
+class GameControl;
 class Label;
 
 class EndLevelManager : public Component {
@@ -25,6 +26,7 @@ class EndLevelManager : public Component {
   // The reward from the levels won so far, read before a win is stored: win 30 L + 50 up to 200,
   // loss 10 L + 20 up to 50.
   static float WinReward(int levelsWon);
+  static const GameControl* ShownLevel();
   static float LoseReward(int levelsWon);
 
   void SetUp(bool IsWin);

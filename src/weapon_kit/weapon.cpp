@@ -21,6 +21,7 @@
 #include "weapon_kit/ahashes.h"
 #include "weapon_kit/attachment_behaviours.h"
 #include "weapon_kit/character_behaviour.h"
+#include "weapon_kit/price_range.h"
 #include "weapon_kit/service_locator.h"
 #include "weapon_kit/weapon_attachment_manager_behaviour.h"
 
@@ -43,7 +44,7 @@ HORDE_DEFINE_COMPONENT(Weapon)
 void Weapon::Describe(TypeBuilder<Weapon>& b) {
   b.Field("weaponName", &Weapon::weaponName)
       .Field("WeaponIcon", &Weapon::WeaponIcon)
-      .Field("Price", &Weapon::Price, {.min = 0.0})
+      .Field("Price", &Weapon::Price, kPriceRange)
       .Field("IsPowerUp", &Weapon::IsPowerUp)
       .Field("NumberOfUsed", &Weapon::NumberOfUsed)
       .Field("FinalDamage", &Weapon::FinalDamage)
