@@ -124,7 +124,12 @@ void LevelControl::SaveGame() {
   // The win and the reward it earns are one commit; the end screen turns the reward into money
   // when the player claims it (EndLevelManager::ClaimReward).
   Settings::Batch batch;
-  if (SaveManager::Instance) SaveManager::Instance->SaveLevelRewardOwed(EndLevelManager::WinReward(CurrentLevel));
+  // The reward the end screen has just worked out and shows (WinGame sets it up first).
+  float reward = 0.0f;
+  if (GameUIControl::Instance)
+    if (GameObject* panel = GameUIControl::Instance->EndGamePanel.Get())
+      if (const auto* screen = panel->GetComponent<EndLevelManager>()) reward = screen->MoneyReward;
+  if (SaveManager::Instance) SaveManager::Instance->SaveLevelRewardOwed(reward);
   // Counters stop at the cap the check at load holds them to, so they never wrap.
   CurrentLevel = std::min(CurrentLevel + 1, stored::kCountCap);
   ActiveLevel += 1;
