@@ -49,6 +49,7 @@ const char* Usage() {
          "  --size WxH          window size, or the virtual screen of a headless run (default 720x1280)\n"
          "  --record FILE       write this run's input, one event a line\n"
          "  --replay FILE       feed that input instead of the player's\n"
+         "  --report PATH       at exit, write what happened (levels, shots, sounds, progress) as JSON\n"
          "  --log-level L       error, warn, info (default), debug\n"
          "  --ads WHICH         simulated ad network: all (default), rewarded, none\n"
          "  --ad-fail           simulated rewarded ads report failure\n"
@@ -186,7 +187,8 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
         return std::nullopt;
       }
       o.botSkill = v;
-    } else if (a == "--save" || a == "--assets" || a == "--screenshot" || a == "--record" || a == "--replay") {
+    } else if (a == "--save" || a == "--assets" || a == "--screenshot" || a == "--record" || a == "--replay" ||
+               a == "--report") {
       if (!value(v)) return std::nullopt;
       if (v.empty()) {
         error = "option " + std::string(a) + " needs a non-empty path";
@@ -196,6 +198,7 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
                             : a == "--assets"     ? o.assetsDir
                             : a == "--screenshot" ? o.screenshotPath
                             : a == "--record"     ? o.recordPath
+                            : a == "--report"     ? o.reportPath
                                                   : o.replayPath;
       target = v;
     } else {

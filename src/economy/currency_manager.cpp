@@ -10,6 +10,7 @@
 #include "platform/core/log.h"
 #include "platform/storage/settings.h"
 #include "platform/ui/label.h"
+#include "services/run_stats.h"
 
 namespace horde {
 
@@ -43,6 +44,7 @@ void CurrencyManager::OnStart() {
 }
 
 void CurrencyManager::AddMoney(float M) {
+  RunStats::CoinsEarned(M);
   // Capped where every whole payment step is still exact in a float.
   if (!std::isnan(M)) CurrentMoney = std::min(CurrentMoney + M, stored::kMoneyCap);
   SaveData();
@@ -50,6 +52,7 @@ void CurrencyManager::AddMoney(float M) {
 }
 
 void CurrencyManager::SpendMoney(float M) {
+  RunStats::CoinsSpent(M);
   if (!std::isnan(M)) CurrentMoney = std::min(CurrentMoney - M, stored::kMoneyCap);
   SaveData();
   SetMoneyText();

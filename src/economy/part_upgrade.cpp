@@ -15,6 +15,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/rect_transform.h"
 #include "services/ad_control.h"
+#include "services/run_stats.h"
 #include "weapon_kit/attachment_behaviours.h"
 #include "weapon_kit/magazine.h"
 #include "weapon_kit/weapon_attachment_manager.h"
@@ -298,6 +299,7 @@ void PartUpgrade::ReleasedUpgradePart() {
 }
 
 void PartUpgrade::GunUpgraded() {
+  RunStats::PartBought();
   if (WeaponAttachmentManager* manager = Attachment.Get()) {
     switch (PartType) {
       case PartT::Muzzle:

@@ -16,6 +16,7 @@
 #include "platform/ui/ui.h"
 #include "player/character_control.h"
 #include "player/inventory_manager.h"
+#include "services/run_stats.h"
 #include "weapon_kit/weapon.h"
 
 namespace horde {
@@ -298,6 +299,7 @@ void WeaponUpgradeUI::ShowInstructionAfterCollectMoney() {
 
 void WeaponUpgradeUI::EvolveWeapon() {
   if (!CharacterControl::Instance) return;
+  RunStats::GunEvolved();
   Log::Info("Gun evolved: the next gun is drawn");
   CharacterControl::Instance->UpgradingWeapon();
   CharacterControl::Instance->SwitchToNextWeapon();

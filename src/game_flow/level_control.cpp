@@ -5,6 +5,7 @@
 
 #include "economy/weapon_upgrade_ui.h"
 #include "game_flow/game_control.h"
+#include "game_flow/level_flow_checks.h"
 #include "game_flow/save_manager.h"
 #include "game_flow/stored_keys.h"
 #include "game_flow/stored_values.h"
@@ -20,6 +21,7 @@
 #include "screens/instruction_control.h"
 #include "services/ad_control.h"
 #include "services/integration.h"
+#include "services/run_stats.h"
 
 namespace horde {
 
@@ -30,6 +32,7 @@ void LevelControl::CheckFields(FieldCheck& check) const {
   if (LevelList.empty()) check.Fail("LevelList", "is empty: the game has no level to play");
   for (size_t i = 0; i < LevelList.size(); ++i)
     if (!LevelList[i]) check.Fail("LevelList", i, "is null; every entry names a level object");
+  CheckLevelList(*this, check);
 }
 
 void LevelControl::Describe(TypeBuilder<LevelControl>& b) {
@@ -89,6 +92,7 @@ void LevelControl::SetLevel() {
     return;
   }
   chosen->SetActive(true);
+  RunStats::LevelOpened(ActiveLevel, CurrentLevel, chosen->name);
   if (auto* gc = chosen->GetComponent<GameControl>()) gc->SetUpLevel();
   Navigation::Scan();
 }
@@ -102,6 +106,7 @@ void LevelControl::OnUpdate() {
 void LevelControl::StartGame() {
   if (LevelStarted) return;
   LevelStarted = true;
+  RunStats::LevelStarted();
   if (ActiveLevelObject)
     if (auto* gc = ActiveLevelObject->GetComponent<GameControl>()) gc->StartGame();
   if (InstructionControl::Instance) InstructionControl::Instance->TurnOffStartPanel();
@@ -114,6 +119,7 @@ void LevelControl::StartGame() {
 void LevelControl::WinGame() {
   if (LevelCompleted) return;
   LevelCompleted = true;
+  RunStats::LevelEnded(true);
   // The end screen reads the stored progress for its reward before SaveGame advances it.
   if (GameUIControl::Instance) GameUIControl::Instance->ShowEndGamePanel(true);
   IsWinning = true;
@@ -144,6 +150,7 @@ void LevelControl::SaveGame() {
 void LevelControl::LoseGame() {
   if (LevelCompleted) return;
   LevelCompleted = true;
+  RunStats::LevelEnded(false);
   if (GameUIControl::Instance) GameUIControl::Instance->ShowEndGamePanel(false);
   IsWinning = false;
 }
@@ -158,7 +165,9 @@ void LevelControl::ResetScene() {
 
 Routine LevelControl::WaitBeforeLoadScene() {
   co_await WaitRealSeconds{0.2f};
-  if (Engine* e = Engine::Current()) e->LoadScene(0);
+  // The scene is built at the end of one frame and started at the end of the next: a level change
+  // costs two short frames instead of one long one.
+  if (Engine* e = Engine::Current()) e->LoadSceneOverTwoFrames(0);
 }
 
 }  // namespace horde

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
+#include <string>
 
 #include "game_flow/stored_keys.h"
 #include "game_flow/stored_values.h"
+#include "platform/core/log.h"
 #include "platform/storage/settings.h"
 
 namespace horde {
@@ -133,6 +136,40 @@ int SaveManager::GetCurrentLevelFromSave() const {
 }
 int SaveManager::GetActiveLevelFromSave() const {
   return std::clamp(Settings::GetInt(keys::kActiveLevel), 0, stored::kCountCap);
+}
+
+float SaveManager::GetNumberSetting(const NumberSetting& setting) {
+  if (!Settings::HasKey(setting.key)) return setting.fallback;
+  const float stored = Settings::GetFloat(setting.key);
+  if (!std::isfinite(stored)) {
+    Log::Warn("stored setting " + std::string(setting.key) + " is not a number; using " +
+              std::to_string(setting.fallback));
+    return setting.fallback;
+  }
+  const float held = std::clamp(stored, setting.min, setting.max);
+  if (held != stored)
+    Log::Warn("stored setting " + std::string(setting.key) + " = " + std::to_string(stored) + " is outside " +
+              std::to_string(setting.min) + ".." + std::to_string(setting.max) + "; using " + std::to_string(held));
+  return held;
+}
+
+void SaveManager::SaveNumberSetting(const NumberSetting& setting, float value) {
+  Settings::SetFloat(setting.key,
+                     std::isfinite(value) ? std::clamp(value, setting.min, setting.max) : setting.fallback);
+}
+
+bool SaveManager::GetSwitchSetting(std::string_view key) {
+  if (!Settings::HasKey(key)) return false;
+  const int stored = Settings::GetInt(key);
+  if (stored != 0 && stored != 1) {
+    Log::Warn("stored setting " + std::string(key) + " = " + std::to_string(stored) + " is not 0 or 1; using off");
+    return false;
+  }
+  return stored == 1;
+}
+
+void SaveManager::SaveSwitchSetting(std::string_view key, bool on) {
+  Settings::SetInt(key, on ? 1 : 0);
 }
 
 }  // namespace horde

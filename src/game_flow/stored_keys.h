@@ -31,6 +31,17 @@ inline constexpr std::string_view kIsSoundOn = "IsSoundOn";          // int 0/1
 inline constexpr std::string_view kIsVibrationOn = "IsVibrationOn";  // int 0/1
 inline constexpr std::string_view kFirstOpen = "FirstOpen";          // int 0/1
 
+// The player's own settings from the settings panel (ranges, defaults and steps in
+// game_flow/player_settings.h; a missing key means the default, not 0).
+inline constexpr std::string_view kAimSensitivity = "AimSensitivity";      // float: times the rig's turn per pixel
+inline constexpr std::string_view kAutoFireDelay = "AutoFireDelay";        // float: seconds of rest before firing
+inline constexpr std::string_view kMusicVolume = "MusicVolume";            // float 0..1
+inline constexpr std::string_view kEffectsVolume = "EffectsVolume";        // float 0..1: one-shots and loops
+inline constexpr std::string_view kLeftHandedHud = "LeftHandedHud";        // int 0/1
+inline constexpr std::string_view kReducedFlashes = "ReducedFlashes";      // int 0/1: flashes and view kick
+inline constexpr std::string_view kSoundCaptions = "SoundCaptions";        // int 0/1: edge markers
+inline constexpr std::string_view kSafeCritColour = "SafeCriticalColour";  // int 0/1: blue/orange numbers
+
 // Tutorial.
 inline constexpr std::string_view kInstructionOn = "InstructionOn";              // int: 1 once completed
 inline constexpr std::string_view kInstructionShooting = "InstructionShooting";  // int: 1 once touched

@@ -4,6 +4,8 @@
 #include "screens/game_ui_control.h"
 #include "screens/gameplay_ui.h"
 #include "screens/instruction_control.h"
+#include "screens/player_options.h"
+#include "screens/threat_markers.h"
 
 namespace horde {
 
@@ -12,6 +14,8 @@ void RegisterScreensTypes() {
   GameplayUI::StaticType();
   GameUIControl::StaticType();
   InstructionControl::StaticType();
+  PlayerOptions::StaticType();
+  ThreatMarkers::StaticType();
 }
 
 }  // namespace horde

@@ -25,6 +25,8 @@
 #include "platform/core/asset_database.h"
 #include "platform/data/json_scene_source.h"
 #include "platform/input/scripted_session.h"
+#include "platform/navigation/nav_mesh_cache.h"
+#include "platform/navigation/navigation_world.h"
 #include "platform/navigation/path_agent.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
@@ -494,6 +496,25 @@ TEST_F(ShippedScene, AResetAfterAWinReloadsSceneZeroOnceAtTheStoredLevel) {
   EXPECT_FALSE(level().LevelStarted);
   world.Seconds(1.0);
   EXPECT_EQ(counter.loads, loadsBefore + 1);
+}
+
+// The level geometry never changes: a level shown again after a reload takes its navigation mesh
+// from the bake of its first showing, the same mesh, instead of baking it again.
+TEST_F(ShippedScene, AReloadedLevelReusesItsBakedNavigationMesh) {
+  Load();
+  NavigationWorld* nav = &world.scene().System<NavigationWorld>();
+  ASSERT_TRUE(nav->hasMesh());
+  const std::vector<Vec3> firstMesh = nav->DebugMeshTriangles();
+  const long long bakes = NavMeshCache::bakes(), hits = NavMeshCache::hits();
+  const int loadsBefore = counter.loads;
+  level().ResetScene();
+  ASSERT_TRUE(world.FramesUntil([&] { return counter.loads > loadsBefore; }, 60));
+  world.Frames(1);  // the level is set up and its mesh made
+  nav = &world.scene().System<NavigationWorld>();
+  ASSERT_TRUE(nav->hasMesh());
+  EXPECT_EQ(NavMeshCache::bakes(), bakes);
+  EXPECT_EQ(NavMeshCache::hits(), hits + 1);
+  EXPECT_EQ(nav->DebugMeshTriangles(), firstMesh);
 }
 
 }  // namespace

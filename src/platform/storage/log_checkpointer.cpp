@@ -2,6 +2,10 @@
 
 #include <chrono>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "platform/core/log.h"
 
 namespace horde::storage_detail {
@@ -13,7 +17,28 @@ int PollForLock(void*, int attempts) {
   return 1;
 }
 
+#ifdef __EMSCRIPTEN__
+namespace {
+// The browser build has no threads: the writer copies the log back itself once it has grown, and
+// after every commit the page is asked to copy the save folder into IndexedDB (the page merges
+// requests that come while a copy is under way).
+int CommitInBrowser(void*, sqlite3* db, const char*, int frames) {
+  if (frames >= LogCheckpointer::kFrames)
+    sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  EM_ASM({
+    if (Module.hordeSaveCommitted) Module.hordeSaveCommitted();
+  });
+  return SQLITE_OK;
+}
+}  // namespace
+#endif
+
 LogCheckpointer::LogCheckpointer(sqlite3* writer, const std::string& path) : writer_(writer) {
+#ifdef __EMSCRIPTEN__
+  (void)path;
+  sqlite3_wal_hook(writer_, &CommitInBrowser, nullptr);
+  return;
+#endif
   if (sqlite3_open_v2(path.c_str(), &reader_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
     // Without a second connection the writer keeps checkpointing in line: slower, still correct.
     Log::Warn("settings: no checkpoint connection for '" + path + "': " + sqlite3_errmsg(reader_));
@@ -35,6 +60,9 @@ LogCheckpointer::LogCheckpointer(sqlite3* writer, const std::string& path) : wri
 }
 
 LogCheckpointer::~LogCheckpointer() {
+#ifdef __EMSCRIPTEN__
+  sqlite3_wal_hook(writer_, nullptr, nullptr);
+#endif
   if (worker_.joinable()) {
     sqlite3_wal_autocheckpoint(writer_, 1000);  // also removes our hook
     {

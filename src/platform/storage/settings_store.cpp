@@ -539,4 +539,33 @@ const std::string& SettingsStore::path() const {
   return impl_->path;
 }
 
+std::vector<SettingsStore::Entry> SettingsStore::Entries() const {
+  std::vector<Entry> entries;
+  sqlite3* db = impl_->db;
+  sqlite3_stmt* stmt = nullptr;
+  if (!db ||
+      sqlite3_prepare_v2(db, "SELECT key, type, value FROM settings ORDER BY key", -1, &stmt, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(stmt);
+    return entries;
+  }
+  while (sqlite3_step(stmt) == SQLITE_ROW) {
+    Entry e;
+    const unsigned char* key = sqlite3_column_text(stmt, 0);
+    e.key = key ? reinterpret_cast<const char*>(key) : "";
+    const int type = sqlite3_column_int(stmt, 1);
+    if (type == kTypeInt) {
+      e.intValue = sqlite3_column_int(stmt, 2);
+    } else if (type == kTypeFloat) {
+      e.isFloat = true;
+      e.floatValue = sqlite3_column_type(stmt, 2) == SQLITE_NULL ? std::numeric_limits<double>::quiet_NaN()
+                                                                 : sqlite3_column_double(stmt, 2);
+    } else {
+      continue;  // a row of no known type reads as absent, as it does for the game
+    }
+    entries.push_back(std::move(e));
+  }
+  sqlite3_finalize(stmt);
+  return entries;
+}
+
 }  // namespace horde

@@ -83,6 +83,15 @@ class SettingsStore {
   // Empty for an in-memory store.
   const std::string& path() const;
 
+  // Every stored key with its value, in key order (for reports and tools; not for the frame).
+  struct Entry {
+    std::string key;
+    bool isFloat = false;
+    int intValue = 0;
+    double floatValue = 0;  // NaN for a float key stored without a value
+  };
+  std::vector<Entry> Entries() const;
+
   struct Impl;
 
  private:
