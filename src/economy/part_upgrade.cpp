@@ -9,6 +9,7 @@
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/render/camera.h"
+#include "platform/storage/settings.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
@@ -278,6 +279,9 @@ void PartUpgrade::PressedFirstTimeUpgradePart() {
 
 void PartUpgrade::PressedUpgradePart() {
   if (!IsUpgrading) return;
+  // The step's money, the price left and a bought level are one commit: a phone that dies between
+  // them must not keep the lower balance with the old price.
+  Settings::Batch batch;
   if (PayStep(PriceLeft, GettingMoneySpeed)) {
     GunUpgraded();
     ReleasedUpgradePart();

@@ -1,6 +1,7 @@
 #include "weapon_kit/weapon_attachment_manager.h"
 
 #include "game_flow/save_manager.h"
+#include "game_flow/stored_values.h"
 #include "platform/animation/animator.h"
 #include "platform/core/game_object.h"
 #include "weapon_kit/ahashes.h"
@@ -24,8 +25,16 @@ T* SelectAndShow(const std::vector<Handle<T>>& array, int index) {
   return shown;
 }
 
-int SavedLevel(const std::string& part) {
-  return SaveManager::Instance ? SaveManager::Instance->GetGunPartLevelFromSave(part) : 0;
+// The stored level of a part, within the gun's list of that part: a level past the list would show
+// no attachment and sell nothing more.
+template <class T>
+int SavedLevel(const std::string& part, const std::vector<Handle<T>>& array) {
+  SaveManager* save = SaveManager::Instance;
+  const int level = save ? save->GetGunPartLevelFromSave(part) : 0;
+  const int last = static_cast<int>(array.size()) - 1;
+  if (last < 0 || level <= last) return level;
+  stored::RepairInt(save->PartKey(part), level, last, "but the gun has levels 0 to " + std::to_string(last));
+  return last;
 }
 
 void SaveLevel(const std::string& part, int level) {
@@ -70,10 +79,10 @@ void WeaponAttachmentManager::SetUpAttachments() {
   const WeaponBehaviour* gun = GetComponent<WeaponBehaviour>();
   // A power-up gun always shows its stock parts.
   if (!(gun && gun->GetIfIsPowerUp())) {
-    muzzleIndex = SavedLevel(MuzzleSaveName);
-    scopeIndex = SavedLevel(ScopeSaveName);
-    gripIndex = SavedLevel(GripSaveName);
-    magazineIndex = SavedLevel(MagazineSaveName);
+    muzzleIndex = SavedLevel(MuzzleSaveName, muzzleArray);
+    scopeIndex = SavedLevel(ScopeSaveName, scopeArray);
+    gripIndex = SavedLevel(GripSaveName, gripArray);
+    magazineIndex = SavedLevel(MagazineSaveName, magazineArray);
   }
   muzzleBehaviour = Handle<MuzzleBehaviour>(SelectAndShow(muzzleArray, muzzleIndex));
   scopeBehaviour = Handle<ScopeBehaviour>(SelectAndShow(scopeArray, scopeIndex));
