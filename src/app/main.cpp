@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/autoplay.h"
+#include "app/hot_reload.h"
 #include "app/nav_debug_draw.h"
 #include "app/options.h"
 #include "app/quit_signals.h"
@@ -31,6 +32,7 @@
 #include "platform/core/screen.h"
 #include "platform/core/time.h"
 #include "platform/data/check_data.h"
+#include "platform/data/data_reloader.h"
 #include "platform/data/json_scene_source.h"
 #include "platform/data/type_reference.h"
 #include "platform/input/input_recorder.h"
@@ -194,6 +196,9 @@ int main(int argc, char** argv) {
   std::unique_ptr<horde::GameWindow> window;
   std::unique_ptr<horde::Renderer> renderer;
   horde::app::NavDebugDraw navDebug;
+  // The designer's reload (F5 or a saved data file, with the developer keys) in a window.
+  horde::DataReloader reloader(engine, assets, [](horde::AssetDatabase& db) { horde::BuildIconAtlas(db); });
+  horde::app::HotReload hotReload(reloader);
   if (!opts.headless || wantScreenshot) {
     horde::WindowOptions wo;
     wo.width = opts.width;
@@ -207,11 +212,14 @@ int main(int argc, char** argv) {
     }
     renderer = std::make_unique<horde::Renderer>(*window);
     // The interface is drawn over the 3D view from whichever scene is current at that frame.
-    renderer->SetOverlay([&engine, list = std::make_shared<horde::UIDrawList>()](horde::OverlayBatch& batch) {
-      engine.scene().System<horde::UISystem>().BuildDrawList(*list);
-      horde::AppendUIDrawList(*list, batch);
-    });
+    renderer->SetOverlay(
+        [&engine, &hotReload, list = std::make_shared<horde::UIDrawList>()](horde::OverlayBatch& batch) {
+          engine.scene().System<horde::UISystem>().BuildDrawList(*list);
+          horde::AppendUIDrawList(*list, batch);
+          hotReload.DrawErrors(batch);
+        });
     engine.AddSystem(&navDebug);
+    if (!opts.headless) engine.AddSystem(&hotReload);
     engine.AddSystem(renderer.get());
   }
 
@@ -407,6 +415,7 @@ int main(int argc, char** argv) {
   engine.RemoveSystem(&input);
   if (renderer) engine.RemoveSystem(renderer.get());
   engine.RemoveSystem(&navDebug);
+  engine.RemoveSystem(&hotReload);
   runStats.soundSource = nullptr;
   runStats.stateHasher = nullptr;
   horde::RunStats::Install(nullptr);
