@@ -8,14 +8,17 @@
 #include <sstream>
 #include <string>
 
+#include "app/all_types.h"
+#include "app/asset_root.h"
 #include "app/autoplay.h"
 #include "app/nav_debug_draw.h"
+#include "app/option_table.h"
 #include "app/options.h"
 #include "app/quit_signals.h"
 #include "game_flow/game_control.h"
-#include "game_flow/game_types.h"
 #include "game_flow/level_control.h"
 #include "game_flow/stored_keys.h"
+#include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_engine.h"
 #include "platform/audio/audio_output.h"
 #include "platform/core/dev_keys.h"
@@ -52,12 +55,6 @@ bool HasDisplay() {
   return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
 }
 
-std::string AssetsDir(const horde::app::Options& o) {
-  if (!o.assetsDir.empty()) return o.assetsDir;
-  if (const char* env = std::getenv("HORDE_ASSETS")) return env;
-  return HORDE_DEFAULT_ASSETS;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -76,6 +73,10 @@ int main(int argc, char** argv) {
     std::fputs(horde::app::Usage(), stdout);
     return 0;
   }
+  if (opts.man) {
+    std::fputs(horde::app::ManPage(HORDE_VERSION).c_str(), stdout);
+    return 0;
+  }
   if (opts.version) {
     std::printf("horde %s\n", HORDE_VERSION);
     return 0;
@@ -84,7 +85,17 @@ int main(int argc, char** argv) {
   horde::Log::ParseLevel(opts.logLevel, level);
   horde::Log::SetLevel(level);
   horde::RegisterAllTypes();
-  const std::string assets = AssetsDir(opts);
+  const horde::app::AssetRoot root = horde::app::FindAssetRoot(horde::app::ThisProgramsAssetQuery(opts.assetsDir));
+  if (root.dir.empty()) {
+    std::string looked;
+    for (const std::string& dir : root.looked) looked += "\n  " + dir;
+    std::fprintf(stderr,
+                 "horde: cannot find the game data (no build.json in any of:%s)\nname the folder with --assets DIR\n",
+                 looked.c_str());
+    return 1;
+  }
+  const std::string& assets = root.dir;
+  horde::AudioClip::SetAssetRoot(assets);
   if (opts.components || opts.schema) {
     horde::TypeMeanings meanings;
     const std::string file = assets + "/component_meanings.json";

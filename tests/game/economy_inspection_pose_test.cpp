@@ -3,9 +3,9 @@
 // each row floats over its part instead of being pushed to the area's edge.
 #include <gtest/gtest.h>
 
+#include "app/all_types.h"
 #include "economy/part_upgrade.h"
 #include "economy/weapon_upgrade_ui.h"
-#include "game_flow/game_types.h"
 #include "platform/render/camera.h"
 #include "platform/storage/settings.h"
 #include "platform/ui/ui.h"

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "game_flow/game_types.h"
+#include "app/all_types.h"
 #include "platform/animation/animator.h"
 #include "platform/data/data_catalog.h"
 #include "platform/navigation/path_agent.h"

@@ -69,7 +69,8 @@ int CheckData(const std::string& assetsDir, std::ostream& out, const std::functi
   }
   if (count == 0) {
     out << "data OK: " << scenes << " scene" << (scenes == 1 ? "" : "s") << " in build.json, " << files
-        << " other data file" << (files == 1 ? "" : "s") << ", " << db.size() << " assets and templates\n";
+        << " other data file" << (files == 1 ? "" : "s") << ", " << db.size() << " assets and templates under "
+        << assetsDir << '\n';
     return 0;
   }
   out << count << " error" << (count == 1 ? "" : "s") << " in the data under " << assetsDir << '\n';
