@@ -12,6 +12,7 @@
 #include "player/power_up_pet.h"
 #include "player/reward_gun.h"
 #include "player/reward_powers.h"
+#include "shipped_scene_loader.h"
 #include "test_world.h"
 #include "weapon_kit/weapon.h"
 
@@ -29,8 +30,7 @@ struct RewardTemplatesTest : ::testing::Test {
   DataCatalog catalog{AssetsDir(), db};
 
   const Template* Load(const std::string& id) {
-    DataErrors errors;
-    EXPECT_TRUE(catalog.LoadTemplateFile("templates/props/" + id + ".template.json", errors)) << JoinErrors(errors);
+    test::LoadShippedTemplate(catalog, db, "templates/props/" + id + ".template.json", id);
     return db.Find<Template>(id);
   }
 };

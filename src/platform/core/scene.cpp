@@ -1,9 +1,9 @@
 #include "platform/core/scene.h"
 
 #include <algorithm>
-#include <cassert>
 #include <unordered_map>
 
+#include "platform/core/assert.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
@@ -12,6 +12,12 @@ namespace horde {
 
 namespace {
 Component* gRoutineOwner = nullptr;
+
+bool QueuedForDestroy(const GameObject* g) {
+  for (; g; g = g->parent())
+    if (g->IsPendingDestroy()) return true;
+  return false;
+}
 }  // namespace
 
 Scene::Scene(Engine* engine, std::string name, int buildIndex)
@@ -35,6 +41,7 @@ Component* Scene::CurrentRoutineOwner() { return gRoutineOwner; }
 // ---- objects ----
 
 GameObject* Scene::CreateObject(std::string objectName, GameObject* parent) {
+  HORDE_ASSERT(!tearingDown_, "no object is created in a scene being torn down (an OnDestroy hook made one)");
   auto obj = std::make_unique<GameObject>(std::move(objectName));
   GameObject* raw = obj.get();
   raw->scene_ = this;
@@ -48,6 +55,7 @@ GameObject* Scene::CreateObject(std::string objectName, GameObject* parent) {
 }
 
 void Scene::AttachRoot(std::unique_ptr<GameObject> object) {
+  HORDE_ASSERT(!tearingDown_, "no object joins a scene being torn down");
   object->parent_ = nullptr;
   roots_.push_back(std::move(object));
 }
@@ -386,6 +394,7 @@ Routine::promise_type::Awaiter Routine::promise_type::await_transform(NextFrame)
 Routine::promise_type::Awaiter Routine::promise_type::await_transform(Routine child) {
   wait = WaitKind::Child;
   Component* owner = Scene::CurrentRoutineOwner();
+  HORDE_ASSERT(owner, "a routine is awaited only from inside a routine its scene runs");
   if (!owner || !child.Valid()) {
     childFinished = std::make_shared<bool>(true);
     return {};
@@ -398,6 +407,8 @@ Routine::promise_type::Awaiter Routine::promise_type::await_transform(Routine ch
 }
 
 RoutineId Scene::StartRoutine(Component& owner, Routine routine) {
+  HORDE_ASSERT(owner.gameObject().scene() == this, "a routine runs in its owner's own scene");
+  HORDE_ASSERT(!tearingDown_, "no routine starts in a scene being torn down");
   Routine::Handle h = routine.Release();
   if (!h) return {};
   const long long id = nextRoutineId_++;
@@ -446,6 +457,7 @@ void Scene::ResumeRoutine(size_t index) {
   Routine::Handle h = routines_[index].handle;
   auto& p = h.promise();
   const long long frame = Time::frameCount();
+  HORDE_ASSERT(!p.running, "a routine is never resumed from inside its own step");
   if (p.frameStarted == frame) return;  // one step per frame at most
   bool ready = false;
   switch (p.wait) {
@@ -526,7 +538,9 @@ void Scene::RunDelayedCalls() {
   });
   for (auto& d : dueScratch_) {
     Component* c = d.target.Get();
-    if (!c || c->pendingDestroy_) continue;
+    // A delayed call dies with its component, also when the component goes because its object (or
+    // an ancestor) is queued for destruction: it never runs on something already on its way out.
+    if (!c || c->pendingDestroy_ || QueuedForDestroy(c->owner_)) continue;
     if (d.rate > 0) {
       DelayedCall again = d;
       again.due += d.rate;
