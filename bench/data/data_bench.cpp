@@ -8,6 +8,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/data/data_catalog.h"
+#include "platform/data/json_text.h"
 
 namespace horde::bench {
 
@@ -151,6 +152,55 @@ void BM_ParseLargeSceneJson(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(Json::parse(text));
 }
 BENCHMARK(BM_ParseLargeSceneJson)->Unit(benchmark::kMillisecond);
+
+// A flat file of many small objects, the shape a generated or hostile level takes: the parse must
+// stay linear in the file's size (a repeated-key check that rescans each object's parent on every
+// close made 80k objects take 2 s and 320k take 21 s).
+std::string FlatObjects(int count) {
+  std::string text = "{\"objects\": [";
+  for (int i = 0; i < count; ++i) {
+    if (i) text += ",\n";
+    text += "{\"name\": \"o" + std::to_string(i) + "\", \"position\": [1, 2, 3], \"layer\": 3}";
+  }
+  return text + "]}";
+}
+
+void BM_ParseFlatObjects(benchmark::State& state) {
+  const std::string text = FlatObjects(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    data::Json doc;
+    std::string where, message;
+    if (!data::ParseJson(text, doc, where, message)) {
+      state.SkipWithError(message.c_str());
+      break;
+    }
+    benchmark::DoNotOptimize(doc.size());
+  }
+  state.counters["bytes"] = static_cast<double>(text.size());
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ParseFlatObjects)->Arg(20000)->Arg(80000)->Arg(320000)->Unit(benchmark::kMillisecond)->Complexity();
+
+void BM_LoadFlatObjects(benchmark::State& state) {
+  Register();
+  const std::string text = FlatObjects(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    AssetDatabase db;
+    DataCatalog catalog("/nonexistent", db);
+    DataErrors errors;
+    Scene scene(nullptr, "flat", 0);
+    if (!catalog.LoadSceneText(scene, text, "flat.scene.json", errors)) {
+      state.SkipWithError(JoinErrors(errors).substr(0, 2000).c_str());
+      break;
+    }
+    state.PauseTiming();
+    scene.TearDown();
+    state.ResumeTiming();
+  }
+  state.counters["bytes"] = static_cast<double>(text.size());
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_LoadFlatObjects)->Arg(20000)->Arg(80000)->Arg(160000)->Unit(benchmark::kMillisecond)->Complexity();
 
 // A 20-object template (a root, 4 limbs of 4 parts, 3 extras), two components each, with
 // references inside it; copied into a live scene, creation hooks included.

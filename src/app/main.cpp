@@ -196,12 +196,14 @@ int main(int argc, char** argv) {
   horde::InputSystem input(*backend);
   engine.AddSystem(&input);
   if (!opts.replayPath.empty()) {
-    std::ifstream in(opts.replayPath);
-    std::stringstream text;
-    if (in) text << in.rdbuf();
-    if (!in || !scripted->QueueScript(text.str(), error)) {
-      std::fprintf(stderr, "horde: --replay %s: %s\n", opts.replayPath.c_str(),
-                   in ? error.c_str() : "cannot read the file");
+    auto replay = horde::OpenScriptFile(opts.replayPath, error);
+    if (!replay) {
+      std::fprintf(stderr, "horde: --replay %s: %s\n", opts.replayPath.c_str(), error.c_str());
+      return 2;
+    }
+    scripted->StreamScript(std::move(replay));
+    if (!scripted->streamError().empty()) {
+      std::fprintf(stderr, "horde: --replay %s: %s\n", opts.replayPath.c_str(), scripted->streamError().c_str());
       return 2;
     }
   }
@@ -268,9 +270,19 @@ int main(int argc, char** argv) {
     while (!engine.quitRequested() && !horde::app::QuitSignal()) {
       if (maxFrames >= 0 && frames >= maxFrames) break;
       if (maxSeconds >= 0 && horde::Time::time() >= maxSeconds) break;
+      if (scripted && !scripted->streamError().empty()) break;
       engine.Tick();
       ++frames;
     }
+  }
+  // A replay read as it plays (a pipe) may meet its bad line late.
+  if (scripted && !scripted->streamError().empty()) {
+    std::fprintf(stderr, "horde: --replay %s: %s\n", opts.replayPath.c_str(), scripted->streamError().c_str());
+    return 2;
+  }
+  if (recorder && !recorder->Close(error)) {
+    std::fprintf(stderr, "horde: --record %s: %s\n", opts.recordPath.c_str(), error.c_str());
+    return 1;
   }
 
   // Every write went to the database at once; say so, whoever ended the run.

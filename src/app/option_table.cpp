@@ -79,7 +79,7 @@ std::span<const OptionDoc> OptionDocs() {
 }
 
 std::string UsageText() {
-  std::string out = "usage: horde [options]\n";
+  std::string out = "usage: horde [options]   (--option=value works as --option value)\n";
   const std::string indent(kTextColumn, ' ');
   for (const OptionDoc& o : kOptions) {
     std::string head = "  ";
@@ -102,6 +102,7 @@ std::string ManPage(std::string_view version) {
       "The game plays in a window where there is a display; headless runs serve tests, replays and "
       "the built\\-in autoplay bot.\n";
   out += ".SH OPTIONS\n";
+  out += "An option that takes a value also takes it in one word: \\fB\\-\\-option=value\\fR.\n";
   for (const OptionDoc& o : kOptions) {
     if (o.names.empty()) {
       out += ".PP\nWith no options: " + Roff(o.text) + ".\n";

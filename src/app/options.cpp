@@ -1,7 +1,10 @@
 #include "app/options.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -35,8 +38,21 @@ const char* Usage() {
 std::optional<Options> ParseOptions(int argc, const char* const* argv, std::string& error) {
   Options o;
   for (int i = 1; i < argc; ++i) {
-    const std::string_view a = argv[i];
+    std::string_view a = argv[i];
+    // "--frames=5" is "--frames 5"; the value may itself hold '=' ("--save=a=b.db").
+    std::string_view inlineValue;
+    bool hasInline = false;
+    if (a.rfind("--", 0) == 0)
+      if (const size_t eq = a.find('='); eq != std::string_view::npos) {
+        inlineValue = a.substr(eq + 1);
+        a = a.substr(0, eq);
+        hasInline = true;
+      }
     auto value = [&](std::string_view& out) -> bool {
+      if (hasInline) {
+        out = inlineValue;
+        return true;
+      }
       if (i + 1 >= argc) {
         error = "option " + std::string(a) + " needs a value";
         return false;
@@ -45,6 +61,15 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
       return true;
     };
     std::string_view v;
+    // The options that are switches: "--headless=yes" is a mistake, not a switch.
+    static constexpr std::string_view kSwitches[] = {"--help",           "--version",    "--headless", "--autoplay",
+                                                     "--check-data",     "--components", "--schema",   "--ad-fail",
+                                                     "--reset-progress", "--dev-keys",   "--man"};
+    if (hasInline && std::find(std::begin(kSwitches), std::end(kSwitches), a) != std::end(kSwitches)) {
+      error = "option " + std::string(a) + " takes no value (got '" + std::string(a) + "=" + std::string(inlineValue) +
+              "')";
+      return std::nullopt;
+    }
     if (a == "--help" || a == "-h")
       o.help = true;
     else if (a == "--version")
@@ -78,8 +103,9 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
     } else if (a == "--seconds") {
       if (!value(v)) return std::nullopt;
       double t = 0;
-      if (!ParseNumber(v, t) || t < 0) {
-        error = "--seconds expects a non-negative number, not '" + std::string(v) + "'";
+      // nan and inf parse as numbers, but a run limited by them would never end.
+      if (!ParseNumber(v, t) || !std::isfinite(t) || t < 0) {
+        error = "--seconds expects a finite non-negative number, not '" + std::string(v) + "'";
         return std::nullopt;
       }
       o.seconds = t;

@@ -30,6 +30,7 @@ void BossControl::SetActive() {
   SingleStageManager* stage = GetStageParent();
   if (!stage) stage = GetComponentInParent<SingleStageManager>(true);
   if (stage) TargetPos = stage->GetMoveTG();
+  HasTarget = true;
   if (Animator* anim = Anim.Get()) anim->SetTrigger(kRoar);
   Invoke("StartBehavior", kRoarTime);
   PlayRoarSound();
@@ -58,6 +59,8 @@ void BossControl::Arrive(bool setStopFlag) {
 Routine BossControl::StartAttack() {
   while (ReachedPlayer && !IsDead) {
     co_await WaitSeconds{AttackTime};
+    // Killed (or sent off) during the wait: a corpse does not strike.
+    if (IsDead || !ReachedPlayer) break;
     Attack();
   }
 }

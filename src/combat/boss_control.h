@@ -34,6 +34,7 @@ class BossControl : public EnemyBehavior {
   void Arrive(bool setStopFlag);
 
   Vec3 TargetPos{0, 0, 0};
+  bool HasTarget = false;  // the stage has set the boss going and TargetPos holds its goal
   bool ReachedPlayer = false;
   bool IsActive = false;
 

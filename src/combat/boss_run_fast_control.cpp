@@ -22,8 +22,9 @@ void BossRunFastControl::AttackBehavior() {
 void BossRunFastControl::SetHitReaction(const std::string& ReactionType) {
   EnemyBehavior::SetHitReaction(ReactionType);
   // Deliberately blind to death: a boss hit as it dies may still start a dodge; its agent is
-  // already disabled, so nothing moves.
-  if (!IsEscaping && !ReachedPlayer) StartRoutine(StartEscapeing());
+  // already disabled, so nothing moves. A boss whose stage has not set it going yet has no
+  // target to walk on to after a dodge, so it stands its ground until then.
+  if (!IsEscaping && !ReachedPlayer && HasTarget) StartRoutine(StartEscapeing());
   Log::Info("Hit Boss");
 }
 

@@ -41,6 +41,11 @@ const AudioClip* PickClip(const EnemyBehavior::AudioClips& clips, const char* li
 }  // namespace
 
 HORDE_DEFINE_COMPONENT(EnemyBehavior)
+void EnemyBehavior::CheckFields(FieldCheck& check) const {
+  // An enemy with no health dies on its first frame and never counts as killed by the player.
+  if (check.placed() && !(MaxHP > 0)) check.Fail("MaxHP", "must be above 0 (an enemy with no health cannot be fought)");
+}
+
 void EnemyBehavior::Describe(TypeBuilder<EnemyBehavior>& b) {
   b.Field("MaxHP", &EnemyBehavior::MaxHP, {.min = 0.0})
       .Field("HP", &EnemyBehavior::HP)

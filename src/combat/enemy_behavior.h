@@ -34,6 +34,8 @@ class EnemyBehavior : public Component {
   static constexpr float kMaxSoundVolume = 0.5f;
   static constexpr int kHitLayer = 1;
 
+  void CheckFields(FieldCheck& check) const override;
+
   float MaxHP = 0;
   float HP = 0;
   float MoveSpeed = 0;

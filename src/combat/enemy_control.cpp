@@ -77,6 +77,8 @@ void EnemyControl::AttackBehavior() {
 Routine EnemyControl::StartAttack() {
   while (ReachedPlayer && !IsDead) {
     co_await WaitSeconds{AttackTime};
+    // Killed (or sent off) during the wait: a corpse does not strike.
+    if (IsDead || !ReachedPlayer) break;
     Attack();
   }
 }

@@ -6,6 +6,7 @@
 #include "economy/weapon_upgrade_ui.h"
 #include "game_flow/save_manager.h"
 #include "platform/animation/animator.h"
+#include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/render/camera.h"
 #include "platform/tween/tween.h"
@@ -309,6 +310,8 @@ void PartUpgrade::GunUpgraded() {
         break;
     }
   }
+  Log::Info("Part bought: " + gameObject().name + " to level " + std::to_string(CurrentLevel + 1) + " of " +
+            std::to_string(MaxLevel));
   if (WeaponUpgradeUI::Instance) WeaponUpgradeUI::Instance->SetUIAfterUpgrade();
   tutorial_link::FinishHoldForUpgrade();
 }

@@ -298,6 +298,7 @@ void WeaponUpgradeUI::ShowInstructionAfterCollectMoney() {
 
 void WeaponUpgradeUI::EvolveWeapon() {
   if (!CharacterControl::Instance) return;
+  Log::Info("Gun evolved: the next gun is drawn");
   CharacterControl::Instance->UpgradingWeapon();
   CharacterControl::Instance->SwitchToNextWeapon();
 }

@@ -43,7 +43,9 @@ Vec3 CanvasPointOf(GameObject& object) {
 
 HORDE_DEFINE_STRUCT(EffectControl::Pool)
 void EffectControl::Pool::Describe(TypeBuilder<Pool>& b) {
-  b.Field("tag", &Pool::tag).Field("Prefab", &Pool::Prefab).Field("Size", &Pool::Size, {.min = 1});
+  b.Field("tag", &Pool::tag)
+      .Field("Prefab", &Pool::Prefab)
+      .Field("Size", &Pool::Size, {.min = 1, .max = 1000});  // copies made at start
 }
 
 HORDE_DEFINE_COMPONENT(EffectControl)
@@ -56,6 +58,19 @@ void EffectControl::Describe(TypeBuilder<EffectControl>& b) {
       .Field("Zombie_Normal_Dead_Texture", &EffectControl::Zombie_Normal_Dead_Texture)
       .Field("Zombie_Boss_DeadTexture", &EffectControl::Zombie_Boss_DeadTexture)
       .Op("SendMoneyData", &EffectControl::SendMoneyData);
+}
+
+void EffectControl::CheckFields(FieldCheck& check) const {
+  for (size_t i = 0; i < pools.size(); ++i) {
+    for (size_t k = 0; k < i; ++k)
+      if (pools[k].tag == pools[i].tag) {
+        check.Fail("pools", i,
+                   "has the effect tag \"" + pools[i].tag + "\" of pool " + std::to_string(k) +
+                       " too; each pool needs its own tag");
+        break;
+      }
+    if (!pools[i].Prefab) check.Fail("pools", i, "(\"" + pools[i].tag + "\") has no Prefab");
+  }
 }
 
 void EffectControl::OnCreate() {

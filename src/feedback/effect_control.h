@@ -70,6 +70,7 @@ class EffectControl : public Component {
   std::unordered_map<std::string, Ring, TagHash, std::equal_to<>> poolDirectionary;
 
   // At creation the instance is published and tweens are set to follow the game's time scale.
+  void CheckFields(FieldCheck& check) const override;
   void OnCreate() override;
   // At first active every template is loaded: the pools are built.
   void OnStart() override;

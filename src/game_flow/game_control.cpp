@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "combat/enemy_behavior.h"
 #include "game_flow/level_control.h"
 #include "game_flow/single_stage_manager.h"
 #include "platform/core/log.h"
@@ -14,11 +15,23 @@ namespace horde {
 HORDE_DEFINE_COMPONENT(GameControl)
 void GameControl::Describe(TypeBuilder<GameControl>& b) {
   b.Field("FirstStage", &GameControl::FirstStage)
+      .Field("Difficulty", &GameControl::Difficulty, {.min = 0.1, .max = 10.0})
       .Field("IsStarted", &GameControl::IsStarted)
       .Field("IsFinished", &GameControl::IsFinished);
 }
 
 void GameControl::SetUpLevel() {
+  if (Difficulty != 1.0f) {
+    // Before the stages set their enemies up, which is when health is filled from MaxHP.
+    std::vector<EnemyBehavior*> enemies;
+    gameObject().GetComponentsInChildren<EnemyBehavior>(enemies, true);
+    for (EnemyBehavior* e : enemies) {
+      e->MaxHP *= Difficulty;
+      e->MoveSpeed *= Difficulty;
+    }
+    Log::Info("GameControl: " + gameObject().name + " plays at difficulty " + std::to_string(Difficulty) + " (" +
+              std::to_string(enemies.size()) + " enemies)");
+  }
   std::vector<SingleStageManager*> stages;
   gameObject().GetComponentsInChildren<SingleStageManager>(stages);
   for (SingleStageManager* s : stages) s->SetUp();

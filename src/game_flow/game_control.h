@@ -11,6 +11,9 @@ class GameControl : public Component {
   HORDE_COMPONENT(GameControl, Component)
  public:
   Handle<GameObject> FirstStage;
+  // One knob to tune the level: its enemies' health and walking speed and its win reward are
+  // multiplied by it (1 leaves the level as written).
+  float Difficulty = 1.0f;
   bool IsStarted = false;
   bool IsFinished = false;
   // A stage to begin at instead of FirstStage (the command line's --stage), taken by the first

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "economy/weapon_upgrade_ui.h"
 #include "game_flow/game_control.h"
 #include "game_flow/save_manager.h"
 #include "game_flow/stored_keys.h"
@@ -22,6 +23,12 @@ namespace horde {
 LevelControl* LevelControl::Instance = nullptr;
 
 HORDE_DEFINE_COMPONENT(LevelControl)
+void LevelControl::CheckFields(FieldCheck& check) const {
+  if (LevelList.empty()) check.Fail("LevelList", "is empty: the game has no level to play");
+  for (size_t i = 0; i < LevelList.size(); ++i)
+    if (!LevelList[i]) check.Fail("LevelList", i, "is null; every entry names a level object");
+}
+
 void LevelControl::Describe(TypeBuilder<LevelControl>& b) {
   b.Field("IsTesting", &LevelControl::IsTesting)
       .Field("TestingLevel", &LevelControl::TestingLevel)
@@ -96,6 +103,9 @@ void LevelControl::StartGame() {
     if (auto* gc = ActiveLevelObject->GetComponent<GameControl>()) gc->StartGame();
   if (InstructionControl::Instance) InstructionControl::Instance->TurnOffStartPanel();
   if (Integration::Instance) Integration::Instance->TrackGameStart();
+  // Coins carried over from earlier levels may already pay for a part: the badge and the upgrade
+  // hint must show now, not when the first coin of this level lands.
+  if (WeaponUpgradeUI::Instance) WeaponUpgradeUI::Instance->ShowInstructionAfterCollectMoney();
 }
 
 void LevelControl::WinGame() {

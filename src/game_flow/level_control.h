@@ -24,6 +24,7 @@ class LevelControl : public Component {
   bool IsWinning = false;
   bool IsLoadingScene = false;
 
+  void CheckFields(FieldCheck& check) const override;
   void OnCreate() override;
   void OnStart() override;
   void OnUpdate() override;

@@ -1,6 +1,7 @@
 #include "game_flow/road_selection.h"
 
 #include "game_flow/single_stage_manager.h"
+#include "platform/core/log.h"
 
 namespace horde {
 
@@ -15,6 +16,8 @@ void RoadSelection::OnCreate() {
 
 void RoadSelection::RoadPicked() {
   IsUsed = true;
+  // For designers reading the log: which way the player went.
+  Log::Info("Road taken: " + gameObject().Path() + " -> " + (LeadingStage ? LeadingStage->Path() : "(no stage)"));
   if (StageManager) StageManager->RoadPicked(LeadingStage.Get());
   gameObject().SetActive(false);
 }

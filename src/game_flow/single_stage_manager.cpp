@@ -103,9 +103,10 @@ void SingleStageManager::StartStage() {
 void SingleStageManager::SetStageBehavior() {
   switch (StageStatus) {
     case SType::ShootingEnemy:
-      // A stage that holds nothing at all moves on as if its last enemy had just died, so a
-      // designer's empty stage (a corridor) cannot stall the level.
-      if (EnemyList.empty() && ItemsToPickList.empty() && RoadSelectionList.empty()) Invoke("MoveToNextStatus", 1.0f);
+      // A stage with no enemy left moves on as if its last enemy had just died: a designer's empty
+      // stage (a corridor), or one whose enemies were all killed before the player got there (a
+      // barrel blast from the stage before), which must wait for the player to arrive.
+      if (EnemyList.empty()) Invoke("MoveToNextStatus", 1.0f);
       for (size_t i = 0; i < EnemyList.size(); ++i) {
         GameObject* enemy = EnemyList[i].Get();
         if (!enemy) continue;
@@ -155,7 +156,8 @@ void SingleStageManager::RemoveEnemy(GameObject* enemy) {
       EnemyList.erase(it);
       break;
     }
-  if (EnemyList.empty()) Invoke("MoveToNextStatus", 1.0f);
+  // Before the player arrives the stage only keeps count; StartStage moves it on.
+  if (EnemyList.empty() && StageStarted) Invoke("MoveToNextStatus", 1.0f);
 }
 
 void SingleStageManager::ItemPicked() {

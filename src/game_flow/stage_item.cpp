@@ -1,6 +1,7 @@
 #include "game_flow/stage_item.h"
 
 #include "game_flow/single_stage_manager.h"
+#include "platform/core/log.h"
 #include "platform/tween/tween.h"
 #include "player/character_control.h"
 #include "player/reward_item_behavior.h"
@@ -20,6 +21,8 @@ void StageItem::OnCreate() {
 void StageItem::UsedItem() {
   if (IsUsed) return;
   IsUsed = true;
+  Log::Info("Pickup taken: " + gameObject().Path() +
+            (Item ? " (" + Item->GetType().name + " on " + Item->gameObject().name + ")" : ""));
   ItemGoToCharacter();
   if (StageManager) StageManager->ItemPicked();
 }

@@ -108,6 +108,7 @@ void CharacterControl::OnStart() {
 }
 
 void CharacterControl::OnUpdate() {
+  KeepDrawingWantedWeapon();
   if (IsDead) return;
   CharacterBehavior();
   SetHP(kRegenerationPerSecond * Time::deltaTime());
@@ -319,25 +320,84 @@ void CharacterControl::UpgradingWeapon() {
 
 // ---- the power-up gun ----
 
+Inventory* CharacterControl::MainInventory() const {
+  InventoryManager* bridge = InventoryControl.Get();
+  return bridge ? bridge->MainInventory.Get() : nullptr;
+}
+
+void CharacterControl::DrawWeapon(WeaponBehaviour* gun) {
+  WantedWeapon = Handle<WeaponBehaviour>(gun);
+  KeepDrawingWantedWeapon();
+}
+
+void CharacterControl::KeepDrawingWantedWeapon() {
+  WeaponBehaviour* wanted = WantedWeapon.Get();
+  if (!wanted) {
+    WantedWeapon.Reset();
+    return;
+  }
+  Character* character = GetCharacter();
+  Inventory* inventory = MainInventory();
+  if (!character || !inventory) return;
+  if (inventory->GetEquipped() == wanted && !character->IsEquipping()) {
+    WantedWeapon.Reset();
+    return;
+  }
+  // A change under way finishes first; a refused one is asked again once the hands are free.
+  if (character->IsEquipping() || !character->CanChangeWeapon()) return;
+  const int index = inventory->IndexOf(wanted);
+  if (index < 0) {
+    WantedWeapon.Reset();
+    return;
+  }
+  character->OnTryEquip(index);
+}
+
 void CharacterControl::SetPowerUpWeapon(GameObject* Weapon) {
   InventoryManager* bridge = InventoryControl.Get();
   if (!bridge) return;
   bridge->SetNewPowerWPToInventory(Weapon);
-  if (Character* character = GetCharacter()) character->OnTryEquip(bridge->GetPowerWPIndex());
+  // Drawn as soon as the hands are free: a pick-up during a reload waits for the reload to end.
+  WeaponBehaviour* power = Weapon ? Weapon->GetComponent<WeaponBehaviour>() : nullptr;
+  if (const Inventory* inventory = MainInventory(); power && inventory && inventory->IndexOf(power) >= 0)
+    DrawWeapon(power);
+  else if (Character* character = GetCharacter())
+    character->OnTryEquip(bridge->GetPowerWPIndex());
   // The upgrade button is hidden while the power-up gun is held.
   if (WeaponUpgradeUI* screen = WeaponUpgradeUI::Instance) screen->TurnOnOffUpgradeButton(false);
 }
 
 void CharacterControl::RemovePowerUpWeapon() {
-  StartRoutine(StartRemoveWP());
+  Inventory* inventory = MainInventory();
+  RemovePowerUpWeapon(inventory ? inventory->PowerUpWeapon.Get() : nullptr);
 }
 
-Routine CharacterControl::StartRemoveWP() {
+void CharacterControl::RemovePowerUpWeapon(GameObject* Weapon) {
+  if (!Weapon) return;
+  StartRoutine(StartRemoveWP(Handle<GameObject>(Weapon)));
+}
+
+Routine CharacterControl::StartRemoveWP(Handle<GameObject> power) {
   co_await WaitSeconds{0.5f};
-  if (Character* character = GetCharacter()) character->OnTryEquip(CurrentGunIndex);
-  // The switch animation completes while the power-up gun still exists.
+  // A newer power-up gun taken meanwhile has replaced this one: it stays drawn.
+  Inventory* inventory = MainInventory();
+  if (!power || (inventory && inventory->PowerUpWeapon != power.Get())) co_return;
+  if (inventory) {
+    GameObject* own = inventory->GetGunAtIndex(CurrentGunIndex);
+    DrawWeapon(own ? own->GetComponent<WeaponBehaviour>() : nullptr);
+  } else if (Character* character = GetCharacter()) {
+    character->OnTryEquip(CurrentGunIndex);
+  }
+  // The switch animation completes while the power-up gun still exists; a hand-back asked for
+  // during a reload waits for the reload, so the power-up gun goes only once it is put away.
   co_await WaitSeconds{2.0f};
-  if (InventoryManager* bridge = InventoryControl.Get()) bridge->RemovePowerUpWP();
+  for (;;) {
+    inventory = MainInventory();
+    if (!power || !inventory || inventory->PowerUpWeapon != power.Get()) co_return;
+    if (inventory->GetEquipped() != power->GetComponent<WeaponBehaviour>()) break;
+    co_await NextFrame{};
+  }
+  if (InventoryManager* bridge = InventoryControl.Get()) bridge->RemovePowerUpWP(power.Get());
   if (WeaponUpgradeUI* screen = WeaponUpgradeUI::Instance) screen->TurnOnOffUpgradeButton(true);
 }
 

@@ -83,6 +83,11 @@ class CharacterControl : public Component {
   void SetPowerUpWeapon(GameObject* Weapon);
   // The power-up gun is used up: the player's own gun is drawn again, then the power-up gun goes.
   void RemovePowerUpWeapon();
+  // The same for that particular power-up gun; a newer one that has taken its place stays.
+  void RemovePowerUpWeapon(GameObject* Weapon);
+  // The gun the controller is drawing: asked again each frame until the character holds it,
+  // since the character refuses a change while its hands are busy (a reload, a holster).
+  WeaponBehaviour* GetWantedWeapon() const { return WantedWeapon.Get(); }
 
   // ---- health and stage movement ----
   void CharacterGotHit(float damage);
@@ -119,7 +124,13 @@ class CharacterControl : public Component {
   void MoveFollowerToPos(const Vec3& pos);
   Animator* BodyAnimator() const;
   SingleStageManager* TargetStage() const;
-  Routine StartRemoveWP();
+  Routine StartRemoveWP(Handle<GameObject> power);
+  // Draws that gun of the inventory as soon as the character can change guns.
+  void DrawWeapon(WeaponBehaviour* gun);
+  void KeepDrawingWantedWeapon();
+  class Inventory* MainInventory() const;
+
+  Handle<WeaponBehaviour> WantedWeapon;
 };
 
 }  // namespace horde

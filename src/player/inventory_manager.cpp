@@ -18,7 +18,7 @@ void InventoryManager::Describe(TypeBuilder<InventoryManager>& b) {
       .Field("IsUpgrading", &InventoryManager::IsUpgrading)
       .Op("ShowGunUpgrade", &InventoryManager::ShowGunUpgrade)
       .Op("TurnOffGunUpgrade", &InventoryManager::TurnOffGunUpgrade)
-      .Op("RemovePowerUpWP", &InventoryManager::RemovePowerUpWP);
+      .Op("RemovePowerUpWP", static_cast<void (InventoryManager::*)()>(&InventoryManager::RemovePowerUpWP));
 }
 
 void InventoryManager::OnCreate() {
@@ -77,6 +77,10 @@ int InventoryManager::GetPowerWPIndex() const {
 
 void InventoryManager::RemovePowerUpWP() {
   if (Inventory* inventory = MainInventory.Get()) inventory->RemovePowerUpWeapon();
+}
+
+void InventoryManager::RemovePowerUpWP(const GameObject* WP) {
+  if (Inventory* inventory = MainInventory.Get()) inventory->RemovePowerUpWeapon(WP);
 }
 
 }  // namespace horde

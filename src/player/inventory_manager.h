@@ -30,6 +30,8 @@ class InventoryManager : public Component {
   void SetNewPowerWPToInventory(GameObject* WP);
   int GetPowerWPIndex() const;
   void RemovePowerUpWP();
+  // Only that power-up gun: a newer one in the slot stays.
+  void RemovePowerUpWP(const GameObject* WP);
 
  private:
   void PlayInspectSound() const;

@@ -22,7 +22,8 @@ void RewardGun::UsedItem() {
 void RewardGun::FinishedUsedItem() {
   if (FinishedUse) return;
   FinishedUse = true;
-  if (CharacterControl* player = CharacterControl::Instance) player->RemovePowerUpWeapon();
+  // This gun in particular: a newer power-up gun taken since must not be handed back with it.
+  if (CharacterControl* player = CharacterControl::Instance) player->RemovePowerUpWeapon(&gameObject());
 }
 
 void RewardGun::OnUpdate() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "economy/currency_manager.h"
+#include "game_flow/game_control.h"
 #include "game_flow/level_control.h"
 #include "game_flow/save_manager.h"
 #include "platform/core/game_object.h"
@@ -24,6 +25,7 @@ void EndLevelManager::Describe(TypeBuilder<EndLevelManager>& b) {
       .Field("X3RewardText", &EndLevelManager::X3RewardText)
       .Field("LoseGamePanel", &EndLevelManager::LoseGamePanel)
       .Field("RewardLoseText", &EndLevelManager::RewardLoseText)
+      .Field("ReviveButton", &EndLevelManager::ReviveButton)
       .Field("LevelCompleted", &EndLevelManager::LevelCompleted)
       .Op("ShowWinGamePanel", &EndLevelManager::ShowWinGamePanel)
       .Op("ShowLoseGamePanel", &EndLevelManager::ShowLoseGamePanel)
@@ -46,10 +48,18 @@ float EndLevelManager::LoseReward(int levelsWon) {
   return std::clamp(10.0f * static_cast<float>(levelsWon) + 20.0f, 0.0f, 50.0f);
 }
 
+// The level being played, whose difficulty scales its reward.
+const GameControl* EndLevelManager::ShownLevel() {
+  const LevelControl* control = LevelControl::Instance;
+  const GameObject* level = control ? control->ActiveLevelObject.Get() : nullptr;
+  return level ? level->GetComponent<GameControl>() : nullptr;
+}
+
 void EndLevelManager::SetUp(bool IsWin) {
   // Read before the level controller stores a win: the first win pays for level 0.
   const int won = SaveManager::Instance ? SaveManager::Instance->GetCurrentLevelFromSave() : 0;
   MoneyReward = IsWin ? WinReward(won) : LoseReward(won);
+  if (const GameControl* level = ShownLevel()) MoneyReward *= level->Difficulty;
   if (IsWin)
     ShowWinGamePanel();
   else
@@ -65,6 +75,23 @@ void EndLevelManager::ShowWinGamePanel() {
 void EndLevelManager::ShowLoseGamePanel() {
   if (GameObject* panel = LoseGamePanel.Get()) panel->SetActive(true);
   if (Label* text = RewardLoseText.Get()) text->SetNumber(MoneyReward);
+  ShowReviveButtonIfOffered();
+}
+
+bool EndLevelManager::CanOfferRevive() {
+  return AdControl::Instance && AdControl::Instance->CanShowRewardedAd();
+}
+
+void EndLevelManager::ShowReviveButtonIfOffered() {
+  GameObject* button = ReviveButton.Get();
+  if (!button) return;
+  const bool offered = !LevelCompleted && CanOfferRevive();
+  if (button->activeSelf() != offered) button->SetActive(offered);
+}
+
+void EndLevelManager::OnUpdate() {
+  const GameObject* panel = LoseGamePanel.Get();
+  if (panel && panel->activeSelf()) ShowReviveButtonIfOffered();
 }
 
 bool EndLevelManager::BeginOnce() {
@@ -101,6 +128,8 @@ void EndLevelManager::ClaimReward(int Multiplier) {
 }
 
 void EndLevelManager::WatchAdForRevive() {
+  // With no rewarded ad to show, a tap must not use up this showing: the claim stays open.
+  if (!CanOfferRevive()) return;
   if (!BeginOnce()) return;
   if (AdControl::Instance)
     AdControl::Instance->ShowRewardedAd("watch_ad_for_revive", AdControl::AdControlDelegate::Of(*this, "SuccessRevive"),

@@ -6,6 +6,7 @@
 
 namespace horde {
 
+class GameControl;
 class Label;
 
 class EndLevelManager : public Component {
@@ -17,11 +18,15 @@ class EndLevelManager : public Component {
   Handle<Label> X3RewardText;
   Handle<GameObject> LoseGamePanel;
   Handle<Label> RewardLoseText;
+  // The lose panel's revive button: shown only while a rewarded ad can be shown, since nothing
+  // else pays for a revival; the panel's plain claim stays as the way on.
+  Handle<GameObject> ReviveButton;
   bool LevelCompleted = false;
 
   // The reward from the levels won so far, read before a win is stored: win 30 L + 50 up to 200,
   // loss 10 L + 20 up to 50.
   static float WinReward(int levelsWon);
+  static const GameControl* ShownLevel();
   static float LoseReward(int levelsWon);
 
   void SetUp(bool IsWin);
@@ -35,12 +40,18 @@ class EndLevelManager : public Component {
   void WatchAdForRevive();
   void SuccessRevive();
   void SetUpReward() {}
+  // True when a revival can be offered now (a rewarded ad is ready).
+  static bool CanOfferRevive();
+
+  // Keeps the revive button in step with the ad network while the lose panel shows.
+  void OnUpdate() override;
 
  private:
   void TurnOffEndGameScene();
   void ResetScene();
   // Guards the claim and revive operations: false when one has already run in this showing.
   bool BeginOnce();
+  void ShowReviveButtonIfOffered();
 };
 
 }  // namespace horde

@@ -67,8 +67,8 @@ void AdControl::OnDestroy() {
 void AdControl::SetUpAdControl() {
   if (ShowingAd) {
     if (AdNetwork* network = Network())
-      network->Initialize(AppKey.empty() ? network->ConfiguredAppKey() : AppKey,
-                          kInterstitialType + kRewardedVideoType, true);
+      network->Initialize(AppKey.empty() ? network->ConfiguredAppKey() : AppKey, kInterstitialType + kRewardedVideoType,
+                          true);
     else
       Log::Warn("AdControl: no ad network is installed; ads stay off");
   }
@@ -98,6 +98,12 @@ void AdControl::ShowRewardedAd(const std::string& AdS, AdControlDelegate Success
   if (network && network->IsAdLoaded(AdType::RewardedVideo)) network->ShowAd(AdType::RewardedVideo, {});
   // The reward is granted now, whether or not a video could be shown.
   GiveReward();
+}
+
+bool AdControl::CanShowRewardedAd() const {
+  if (!ShowingAd) return false;
+  const AdNetwork* network = Network();
+  return network && network->IsAdLoaded(AdType::RewardedVideo);
 }
 
 void AdControl::GiveReward() {

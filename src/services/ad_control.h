@@ -69,6 +69,9 @@ class AdControl : public Component {
   // AdS is the caller's placement ("claim_x3_reward", ...) and is not passed to the network. The
   // success action runs at once, before any video is watched; the failure action is only stored.
   void ShowRewardedAd(const std::string& AdS, AdControlDelegate SuccessMethod, AdControlDelegate FailMethod);
+  // True when ads are on and the network has a rewarded video ready to show now. A choice that
+  // only an ad pays for (the revival) is offered only then.
+  bool CanShowRewardedAd() const;
 
   // Clears the class-wide state (tests; a fresh run of the application).
   static void ResetClassState();

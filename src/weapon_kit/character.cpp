@@ -93,6 +93,7 @@ void Character::OnUpdate() {
   const float dt = Time::deltaTime();
   aiming = holdingButtonAim && CanAim();
   running = holdingButtonRun && CanRun();
+  SyncAttachments();
 
   ScopeBehaviour* scope = equippedWeaponScope.Get();
   if (aiming && !wasAiming) {
@@ -232,10 +233,21 @@ void Character::StartFiring(bool isFiring) {
     FireEmpty();
 }
 
+double Character::ShotClock() const {
+  const double now = Time::time();
+  double interval = 0;
+  if (!holdingButtonFire || !FireInterval(interval)) return now;
+  const double due = lastShotTime + interval;
+  // Late by less than a frame: the trigger was held and the shot waited for this frame. Later
+  // than that the trigger was let go or the gun was busy, and a new burst starts from now.
+  const double late = now - due;
+  return late >= 0.0 && late <= static_cast<double>(Time::deltaTime()) + 1e-9 ? due : now;
+}
+
 void Character::Fire() {
   WeaponBehaviour* weapon = equippedWeapon.Get();
   ++shotsFired;
-  lastShotTime = Time::time();
+  lastShotTime = ShotClock();
   ScopeBehaviour* scope = equippedWeaponScope.Get();
   weapon->Fire(aiming && scope ? scope->GetMultiplierSpread() : 1.0f);
   if (Animator* a = characterAnimator.Get()) a->CrossFade(AHashes::Get().Fire, 0.05f, layerOverlay, 0.0f);
@@ -243,7 +255,7 @@ void Character::Fire() {
 }
 
 void Character::FireEmpty() {
-  lastShotTime = Time::time();
+  lastShotTime = ShotClock();
   if (Animator* a = characterAnimator.Get()) a->CrossFade(AHashes::Get().FireEmpty, 0.05f, layerOverlay, 0.0f);
 }
 
@@ -296,6 +308,7 @@ void Character::SetHolstered(bool value) {
 }
 
 Routine Character::Equip(int index) {
+  equipping = true;
   if (!holstered) {
     holstering = true;
     SetHolstered(true);
@@ -306,6 +319,7 @@ Routine Character::Equip(int index) {
   if (Animator* a = characterAnimator.Get()) a->Play(AHashes::Get().Unholster, layerHolster, 0.0f);
   if (InventoryBehaviour* inv = inventory.Get()) inv->Equip(index);
   RefreshWeaponSetup();
+  equipping = false;
 }
 
 void Character::RefreshWeaponSetup() {
@@ -317,9 +331,23 @@ void Character::RefreshWeaponSetup() {
     a->SetController(weapon->GetAnimatorController());
   WeaponAttachmentManagerBehaviour* manager = weapon->GetAttachmentManager();
   weaponAttachmentManager = Handle<WeaponAttachmentManagerBehaviour>(manager);
-  if (!manager) return;
-  equippedWeaponScope = Handle<ScopeBehaviour>(manager->GetEquippedScope());
-  equippedWeaponMagazine = Handle<MagazineBehaviour>(manager->GetEquippedMagazine());
+  SyncAttachments();
+}
+
+void Character::SyncAttachments() {
+  WeaponAttachmentManagerBehaviour* manager = weaponAttachmentManager.Get();
+  if (!manager || !equippedWeapon) return;
+  ScopeBehaviour* scope = manager->GetEquippedScope();
+  if (ScopeBehaviour* old = equippedWeaponScope.Get(); old != scope) {
+    // An optic swapped while aimed through: the old one lets go, the new one takes the aim.
+    if (wasAiming) {
+      if (old) old->OnAimStop();
+      if (scope) scope->OnAim();
+    }
+    equippedWeaponScope = Handle<ScopeBehaviour>(scope);
+  }
+  MagazineBehaviour* magazine = manager->GetEquippedMagazine();
+  if (equippedWeaponMagazine.Get() != magazine) equippedWeaponMagazine = Handle<MagazineBehaviour>(magazine);
 }
 
 void Character::GetEquipedWeapon() {
@@ -476,6 +504,7 @@ void Character::SetSlideBack(int back) {
 }
 
 void Character::SetActiveMagazine(int active) {
+  SyncAttachments();
   if (MagazineBehaviour* magazine = equippedWeaponMagazine.Get()) magazine->gameObject().SetActive(active != 0);
 }
 

@@ -68,6 +68,7 @@ class Character : public CharacterBehaviour {
   bool throwingGrenade = false;
   bool meleeing = false;
   bool holstering = false;
+  bool equipping = false;  // the holster-and-unholster routine is under way
   float aimingAlpha = 0;
   float crouchingAlpha = 0;
   float runningAlpha = 0;
@@ -146,6 +147,7 @@ class Character : public CharacterBehaviour {
   const AudioClips& GetAudioClipsGrenadeThrow() const override { return audioClipsGrenadeThrow; }
   const AudioClips& GetAudioClipsMelee() const override { return audioClipsMelee; }
   bool IsInspecting() const override { return inspecting; }
+  bool IsEquipping() const { return equipping; }
   bool IsHoldingButtonFire() const override { return holdingButtonFire; }
   void EjectCasing() override;
   void FillAmmunition(int amount) override;
@@ -165,6 +167,10 @@ class Character : public CharacterBehaviour {
   int BusyFlags() const;
   void LookUpLayers();
   bool FireInterval(double& seconds) const;
+  // The time the shot fired now is booked at: when the trigger has been held since the last shot,
+  // the shot was due at last + interval and only waited for this frame, so the wait is carried
+  // and the cadence matches the rate instead of rounding every interval up to whole frames.
+  double ShotClock() const;
   void Fire();
   void FireEmpty();
   void PlayReloadAnimation();
@@ -174,6 +180,9 @@ class Character : public CharacterBehaviour {
   void SetHolstered(bool value);
   void UpdateBolt(bool value);
   void RefreshWeaponSetup();
+  // The scope and magazine in use are read from the gun's attachments again: an upgrade can swap
+  // them while the gun stays drawn.
+  void SyncAttachments();
   void UpdateAnimator();
   Routine Equip(int index);
 };

@@ -31,8 +31,8 @@ void Inventory::Init(int equippedAtStart) {
 }
 
 WeaponBehaviour* Inventory::Equip(int index) {
-  if (weapons.empty() || index > static_cast<int>(weapons.size()) - 1 || index == equippedIndex)
-    return equipped.Get();
+  if (weapons.empty() || index < 0 || index > static_cast<int>(weapons.size()) - 1) return equipped.Get();
+  if (index == equippedIndex && equipped && equipped == weapons[static_cast<size_t>(index)]) return equipped.Get();
   if (WeaponBehaviour* old = equipped.Get()) old->gameObject().SetActive(false);
   equippedIndex = index;
   equipped = weapons[static_cast<size_t>(index)];
@@ -59,17 +59,36 @@ void Inventory::AddPowerUpWeapon(GameObject* weapon) {
 }
 
 void Inventory::RemovePowerUpWeapon() {
+  RemovePowerUpWeapon(PowerUpWeapon.Get());
+}
+
+void Inventory::RemovePowerUpWeapon(const GameObject* which) {
   GameObject* weapon = PowerUpWeapon.Get();
   if (!weapon) {
     PowerUpWeapon.Reset();
     return;
   }
+  if (which != weapon) return;
   if (WeaponBehaviour* gun = weapon->GetComponent<WeaponBehaviour>()) {
-    auto it = std::find_if(weapons.begin(), weapons.end(), [gun](const Handle<WeaponBehaviour>& w) { return w == gun; });
+    auto it =
+        std::find_if(weapons.begin(), weapons.end(), [gun](const Handle<WeaponBehaviour>& w) { return w == gun; });
     if (it != weapons.end()) weapons.erase(it);
+    if (equipped == gun) {
+      equipped.Reset();
+      equippedIndex = -1;
+    }
   }
+  // Its projectiles go with it, also when it was never shown (then it has no destroy hook).
+  if (Weapon* gun = weapon->GetComponent<Weapon>()) gun->ReleasePool();
   scene().Destroy(weapon);
   PowerUpWeapon.Reset();
+}
+
+int Inventory::IndexOf(const WeaponBehaviour* gun) const {
+  if (!gun) return -1;
+  for (size_t i = 0; i < weapons.size(); ++i)
+    if (weapons[i] == gun) return static_cast<int>(i);
+  return -1;
 }
 
 GameObject* Inventory::GetGunAtIndex(int GunIndex) const {

@@ -23,14 +23,20 @@ class Inventory : public InventoryBehaviour {
   int GetEquippedIndex() const override { return equippedIndex; }
   // Collects the guns below (hidden ones too), hides them all, then equips that index.
   void Init(int equippedAtStart) override;
-  // Out of range or already equipped: nothing changes. Answers the equipped gun.
+  // Out of range or that gun already equipped: nothing changes. Answers the equipped gun. The
+  // index alone does not say which gun is drawn: a new power-up gun takes the slot of the old one.
   WeaponBehaviour* Equip(int index) override;
 
   // Discards any earlier power-up gun, adopts this one (under the inventory at its origin, on the
   // gun layer, set up, hidden) and appends it; the caller equips it through the character.
   void AddPowerUpWeapon(GameObject* weapon);
-  // Takes the power-up gun out of the list and destroys it; the equipped gun is left as it is.
+  // Takes the power-up gun out of the list and destroys it with its projectiles. If it was the
+  // equipped gun, nothing is equipped afterwards (the caller draws another gun first).
   void RemovePowerUpWeapon();
+  // The same for one particular power-up gun: nothing happens when another one holds the slot.
+  void RemovePowerUpWeapon(const GameObject* weapon);
+  // The index of that gun in the list, or -1.
+  int IndexOf(const WeaponBehaviour* gun) const;
   // The gun object at that index, or null past the end.
   GameObject* GetGunAtIndex(int GunIndex) const;
   int GetPowerWeaponIndex() const { return static_cast<int>(weapons.size()) - 1; }

@@ -1,6 +1,7 @@
 #include "weapon_kit/magazine.h"
 
 #include "platform/ui/sprite.h"
+#include "weapon_kit/price_range.h"
 
 namespace horde {
 
@@ -8,7 +9,7 @@ HORDE_DEFINE_COMPONENT(Magazine)
 void Magazine::Describe(TypeBuilder<Magazine>& b) {
   b.Field("ammunitionTotal", &Magazine::ammunitionTotal, {.min = 0.0})
       .Field("sprite", &Magazine::sprite)
-      .Field("Price", &Magazine::Price, {.min = 0.0});
+      .Field("Price", &Magazine::Price, kPriceRange);
 }
 
 }  // namespace horde

@@ -5,6 +5,7 @@
 #include "platform/core/scene.h"
 #include "platform/render/particle_system.h"
 #include "platform/ui/sprite.h"
+#include "weapon_kit/price_range.h"
 
 namespace horde {
 
@@ -12,7 +13,7 @@ HORDE_DEFINE_COMPONENT(Muzzle)
 void Muzzle::Describe(TypeBuilder<Muzzle>& b) {
   b.Field("socket", &Muzzle::socket)
       .Field("sprite", &Muzzle::sprite)
-      .Field("Price", &Muzzle::Price, {.min = 0.0})
+      .Field("Price", &Muzzle::Price, kPriceRange)
       .Field("audioClipFire", &Muzzle::audioClipFire)
       .Field("prefabFlashParticles", &Muzzle::prefabFlashParticles)
       .Field("flashParticlesCount", &Muzzle::flashParticlesCount)

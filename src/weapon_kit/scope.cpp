@@ -3,6 +3,7 @@
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/ui/sprite.h"
+#include "weapon_kit/price_range.h"
 
 namespace horde {
 
@@ -11,7 +12,7 @@ void Scope::Describe(TypeBuilder<Scope>& b) {
   b.Field("multiplierMouseSensitivity", &Scope::multiplierMouseSensitivity)
       .Field("multiplierSpread", &Scope::multiplierSpread)
       .Field("sprite", &Scope::sprite)
-      .Field("Price", &Scope::Price, {.min = 0.0})
+      .Field("Price", &Scope::Price, kPriceRange)
       .Field("swayMultiplier", &Scope::swayMultiplier)
       .Field("offsetAimingLocation", &Scope::offsetAimingLocation)
       .Field("offsetAimingRotation", &Scope::offsetAimingRotation)

@@ -21,6 +21,7 @@
 #include "weapon_kit/ahashes.h"
 #include "weapon_kit/attachment_behaviours.h"
 #include "weapon_kit/character_behaviour.h"
+#include "weapon_kit/price_range.h"
 #include "weapon_kit/service_locator.h"
 #include "weapon_kit/weapon_attachment_manager_behaviour.h"
 
@@ -43,7 +44,7 @@ HORDE_DEFINE_COMPONENT(Weapon)
 void Weapon::Describe(TypeBuilder<Weapon>& b) {
   b.Field("weaponName", &Weapon::weaponName)
       .Field("WeaponIcon", &Weapon::WeaponIcon)
-      .Field("Price", &Weapon::Price, {.min = 0.0})
+      .Field("Price", &Weapon::Price, kPriceRange)
       .Field("IsPowerUp", &Weapon::IsPowerUp)
       .Field("NumberOfUsed", &Weapon::NumberOfUsed)
       .Field("FinalDamage", &Weapon::FinalDamage)
@@ -166,13 +167,17 @@ int Weapon::GetAmmunitionTotal() const {
 // ---- the projectile pool ----
 
 void Weapon::CreatePool() {
+  // Every equip sets the gun up again; the projectiles made the first time are used again, so
+  // the pool stays the size of one magazine however often the gun changes hands.
+  AmmoPool.erase(std::remove_if(AmmoPool.begin(), AmmoPool.end(), [](const Handle<GameObject>& p) { return !p; }),
+                 AmmoPool.end());
   const Template* prefab = prefabProjectile.Get();
-  const int count = Ammo * shotCount;
-  if (prefab && prefab->prototype) {
+  const int missing = PoolSize() - static_cast<int>(AmmoPool.size());
+  if (prefab && prefab->prototype && missing > 0) {
     // Parked under the shared effect storage node (at the root when the scene has none).
     GameObject* storage = EffectControl::Instance ? EffectControl::Instance->Storage.Get() : nullptr;
-    AmmoPool.reserve(AmmoPool.size() + static_cast<size_t>(count > 0 ? count : 0));
-    for (int i = 0; i < count; ++i) {
+    AmmoPool.reserve(AmmoPool.size() + static_cast<size_t>(missing));
+    for (int i = 0; i < missing; ++i) {
       GameObject* projectile = scene().Instantiate(*prefab->prototype, storage);
       projectile->name = gameObject().name + "_Ammo";
       projectile->SetActive(false);
@@ -180,6 +185,16 @@ void Weapon::CreatePool() {
     }
   }
   Log::Info("Create Pool " + gameObject().name);
+}
+
+void Weapon::ReleasePool() {
+  for (const Handle<GameObject>& projectile : AmmoPool)
+    if (GameObject* p = projectile.Get()) scene().Destroy(p);
+  AmmoPool.clear();
+}
+
+void Weapon::OnDestroy() {
+  ReleasePool();
 }
 
 GameObject* Weapon::ReturnAmmoFromPool() {

@@ -76,10 +76,17 @@ class Weapon : public WeaponBehaviour {
   // player's world camera through the kit's registry, and whether a reward item makes it a
   // power-up gun.
   void OnCreate() override;
+  // A gun that goes takes its projectiles with it.
+  void OnDestroy() override;
 
   // Called by the inventory each time it equips or adopts this gun: saved attachments, final
-  // stats, a full magazine and a fresh batch of pooled projectiles.
+  // stats, a full magazine and its pool of projectiles (made once, topped up when some are gone).
   void SetUpWeapon();
+  // Destroys the pooled projectiles (in flight or parked) and empties the pool. The inventory
+  // calls it when it discards a gun, which may never have been shown and so has no destroy hook.
+  void ReleasePool();
+  // The pool size a set-up keeps: one projectile per pellet of a stock magazine.
+  int PoolSize() const { return Ammo * shotCount > 0 ? Ammo * shotCount : 0; }
   // Re-reads the shown attachments, then recomputes the final stats.
   void SetAttachment();
   // Recomputes the final stats from the attachments' and the player's bonuses.

@@ -35,6 +35,23 @@ rm -rf "$bad_assets"
 check level-not-a-number 2 "--level expects a level number" --level zero
 check level-beyond-the-game 2 "--level 99: the game has 7 levels" --headless --level 99 --frames 1
 check level-keeps-the-save-apart 2 "does not go with --save" --level 2 --save /tmp/x.db
+check seconds-nan 2 "--seconds expects a finite non-negative number, not 'nan'" --seconds nan
+check seconds-inf 2 "--seconds expects a finite non-negative number, not 'inf'" --seconds inf
+check flag-with-a-value 2 "option --headless takes no value" --headless=yes
+check equals-needs-a-value 2 "--frames expects a whole number of frames, not ''" --frames=
+
+tmp="$(mktemp -d)"
+# Every option that takes a value takes it after '=' too.
+check equals-form 0 "ran 3 frames headless" --headless --frames=3 --seed=7 --size=200x300 --log-level=warn \
+  --ads=none --save="$tmp/eq.db" --assets="$(dirname "$0")/../../assets" --record="$tmp/eq.rec"
+printf '0 down 1 1\n1 up\n1 bogus 2\n' >"$tmp/bad.rec"
+check replay-bad-line 2 "--replay $tmp/bad.rec: line 3: unknown event 'bogus'" --headless --frames 3 --replay "$tmp/bad.rec"
+check replay-dev-zero 2 "line 1: longer than 256 characters" --headless --frames 3 --replay /dev/zero
+check replay-folder 2 "is a folder, not an input recording" --headless --frames 3 --replay "$tmp"
+check record-full-disk 1 "--record /dev/full: writing the recording failed: No space left on device" \
+  --headless --frames 30 --save "$tmp/full.db" --record /dev/full
+check screenshot-full-disk 1 "cannot write /dev/full" --frames 2 --save "$tmp/shot.db" --screenshot /dev/full
+rm -rf "$tmp"
 check help 0 "usage: horde" --help
 check version 0 "horde " --version
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game_flow/stored_keys.h"
+#include "platform/sdk/sdk_config.h"
 #include "platform/storage/settings.h"
 #include "screens_test_scene.h"
 
@@ -106,7 +107,8 @@ TEST_F(ScreensTest, RevivalHidesThePanelsAndASecondDeathShowsTheLosePanelAgain) 
   EXPECT_TRUE(control().EndGamePanel->activeSelf()) << "the end panel stays, with both panels hidden";
   EXPECT_EQ(Money(), 0.0f) << "a revival pays nothing";
 
-  Settings::SetInt(keys::kCurrentLevel, 3);  // the reward is computed anew at the next showing
+  world.Seconds(sdks.config().adSeconds + 0.1);  // the first ad has closed; the next can show
+  Settings::SetInt(keys::kCurrentLevel, 3);      // the reward is computed anew at the next showing
   player.CharacterGotHit(2.0f);
   EXPECT_TRUE(endScreen().LoseGamePanel->activeSelf());
   EXPECT_EQ(endScreen().RewardLoseText->text, "50");
@@ -114,17 +116,33 @@ TEST_F(ScreensTest, RevivalHidesThePanelsAndASecondDeathShowsTheLosePanelAgain) 
   EXPECT_FALSE(player.GetIsDeadStatus()) << "each showing allows one revival";
 }
 
-TEST_F(ScreensTest, RevivalThatNeverComesLeavesThePlayerDeadAndTheScreenBlocked) {
-  source.showingAds = false;  // the request runs neither action
-  Load();
-  CharacterControl& player = *CharacterControl::Instance;
-  player.CharacterGotHit(2.0f);
-  endScreen().WatchAdForRevive();
-  EXPECT_TRUE(player.GetIsDeadStatus());
-  EXPECT_TRUE(endScreen().LoseGamePanel->activeSelf());
-  endScreen().NextLevel();
-  EXPECT_EQ(Money(), 0.0f) << "one guarded operation per showing";
-  EXPECT_FALSE(level().IsLoadingScene) << "this screen does not reset after a failed revival";
+// No rewarded ad to pay for a revival, with ads switched off or none loaded: the revive request
+// does nothing and uses nothing up, so the plain claim still pays and moves on.
+TEST_F(ScreensTest, RevivalWithNoRewardedAdToShowLeavesTheClaimOpen) {
+  const struct {
+    const char* what;
+    bool showingAds;
+    AdAvailability ads;
+  } cases[] = {{"ads switched off", false, AdAvailability::All}, {"no ad loaded", true, AdAvailability::None}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    AdControl::ResetClassState();
+    source.showingAds = c.showingAds;
+    sdks.config().ads = c.ads;
+    Load();
+    CharacterControl& player = *CharacterControl::Instance;
+    player.CharacterGotHit(2.0f);
+    ASSERT_TRUE(endScreen().LoseGamePanel->activeSelf());
+    EXPECT_FALSE(EndLevelManager::CanOfferRevive());
+    endScreen().WatchAdForRevive();
+    EXPECT_TRUE(player.GetIsDeadStatus());
+    EXPECT_FALSE(endScreen().LevelCompleted) << "the request used up nothing";
+    endScreen().NextLevel();
+    EXPECT_EQ(Money(), 20.0f) << "the plain claim pays";
+    EXPECT_TRUE(level().IsLoadingScene) << "and moves on";
+    world.Seconds(0.3);  // the reload happens; the next case loads afresh
+    Settings::DeleteAll();
+  }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "platform/animation/animator.h"
 #include "platform/animation/animator_controller.h"
 #include "platform/input/scripted_session.h"
+#include "platform/sdk/simulated_sdks.h"
 #include "platform/ui/label.h"
 #include "player/character_control.h"
 #include "screens/end_level_manager.h"
@@ -28,7 +29,6 @@
 #include "test_world.h"
 
 namespace horde::test {
-
 
 class ScreensScene : public SceneSource {
  public:
@@ -93,6 +93,11 @@ struct ScreensTest : ::testing::Test {
   ScriptedInputSession input{world.engine()};
   std::unique_ptr<AnimatorController> switchController = MakeBoolController("test_switch", {"IsOn"});
   ScreensScene source;
+  // The simulated ad network, every ad type loaded unless a test says otherwise.
+  SimulatedSdks sdks;
+
+  ScreensTest() { sdks.Install(world.engine()); }
+  ~ScreensTest() override { sdks.Uninstall(); }
 
   void SetUp() override {
     AdControl::ResetClassState();

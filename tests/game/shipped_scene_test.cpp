@@ -419,7 +419,9 @@ TEST_F(ShippedScene, LevelsWithItemsAndRoadsAreWalkedToTheirWinAndTheWinIsStored
     Settings::DeleteAll();
     Load({{keys::kActiveLevel, c.index}, {keys::kCurrentLevel, 10}});
     Tap();
-    ASSERT_TRUE(PlayUntil([&] { return level().LevelCompleted; }, 90.0, c.road));
+    // Level 7 with the stock pistol takes about 90 s of play (a stage whose enemies died before the
+    // player arrived waits for the player instead of running ahead); the limit only catches a stall.
+    ASSERT_TRUE(PlayUntil([&] { return level().LevelCompleted; }, 120.0, c.road));
     EXPECT_TRUE(level().IsWinning);
     EXPECT_EQ(Log::CapturedCount("Level Completed"), 1);
     EXPECT_EQ(Settings::GetInt(keys::kCurrentLevel), 11);

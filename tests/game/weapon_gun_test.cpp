@@ -122,10 +122,27 @@ TEST_F(WeaponPool, SetUpMakesOneHiddenBatchOfBaseCapacityTimesPellets) {
     EXPECT_FALSE(p->activeSelf());
     EXPECT_NE(p->parent(), gun.object);
   }
-  // The upgraded capacity does not size the pool, and every set-up adds a batch.
+  // The upgraded capacity does not size the pool, and a set-up again keeps the same projectiles.
+  const std::vector<Handle<GameObject>> first = weapon().AmmoPool;
   rig.player->AmmoMultiplier = 1.0f;
   weapon().SetUpWeapon();
-  EXPECT_EQ(weapon().AmmoPool.size(), 12u);
+  EXPECT_EQ(weapon().AmmoPool.size(), 6u);
+  EXPECT_TRUE(weapon().AmmoPool == first);
+  // One destroyed from outside is made again at the next set-up.
+  world.scene().Destroy(weapon().AmmoPool.front().Get());
+  world.Frames(1);
+  weapon().SetUpWeapon();
+  EXPECT_EQ(weapon().AmmoPool.size(), 6u);
+  for (const auto& p : weapon().AmmoPool) EXPECT_NE(p.Get(), nullptr);
+}
+
+TEST_F(WeaponPool, AGunThatGoesTakesItsProjectilesAlong) {
+  Build(40, 200, 3, 1, 2);
+  const std::vector<Handle<GameObject>> pool = weapon().AmmoPool;
+  ASSERT_EQ(pool.size(), 6u);
+  world.scene().Destroy(gun.object);
+  world.Frames(1);
+  for (const auto& p : pool) EXPECT_EQ(p.Get(), nullptr);
 }
 
 TEST_F(WeaponPool, MoreShotsThanThePoolHoldsRelaunchTheOldest) {

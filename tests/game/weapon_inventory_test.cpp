@@ -78,10 +78,12 @@ TEST_F(InventoryTest, EquippingTheEquippedIndexDoesNotSetItUpAgain) {
   // Out of range: nothing changes.
   EXPECT_EQ(inventory->Equip(3), guns[1].weapon);
   EXPECT_EQ(inventory->GetEquippedIndex(), 1);
-  // Back to the first gun: set up again, so a full magazine and another batch.
+  // Back to the first gun: set up again, so a full magazine, and the same projectiles again.
+  const GameObject* firstProjectile = guns[0].weapon->AmmoPool.front().Get();
   inventory->Equip(0);
   EXPECT_EQ(guns[0].weapon->GetAmmunitionCurrent(), 30);
-  EXPECT_EQ(guns[0].weapon->AmmoPool.size(), 60u);
+  EXPECT_EQ(guns[0].weapon->AmmoPool.size(), 30u);
+  EXPECT_EQ(guns[0].weapon->AmmoPool.front().Get(), firstProjectile);
 }
 
 TEST_F(InventoryTest, NeighbourIndicesWrapAround) {

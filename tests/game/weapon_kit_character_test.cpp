@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -104,6 +105,20 @@ TEST_F(CharacterTest, PermissionTable) {
   }
 }
 
+// A held trigger fires each shot in the first frame past its due time, the due times one interval
+// apart from the first shot on: at 64 frames a second and 0.1 s the gaps are six or seven frames,
+// so the rate is the gun's own rather than one shot per seven frames.
+void ExpectCadence(const std::vector<double>& shotTimes, double interval) {
+  const double frame = 1.0 / 64.0;
+  for (size_t k = 1; k < shotTimes.size(); ++k) {
+    const double due = shotTimes[0] + interval * static_cast<double>(k);
+    EXPECT_GT(shotTimes[k], due - 1e-9) << "shot " << k << " early";
+    EXPECT_LE(shotTimes[k], due + frame + 1e-9) << "shot " << k << " more than a frame late";
+    const double gap = shotTimes[k] - shotTimes[k - 1];
+    EXPECT_TRUE(std::fabs(gap - 6 * frame) < 1e-9 || std::fabs(gap - 7 * frame) < 1e-9) << gap;
+  }
+}
+
 TEST_F(CharacterTest, SixHundredRoundsPerMinuteFiresWhenMoreThanATenthHasPassed) {
   std::vector<double> shotTimes;
   for (int i = 0; i < 64; ++i) {
@@ -117,12 +132,7 @@ TEST_F(CharacterTest, SixHundredRoundsPerMinuteFiresWhenMoreThanATenthHasPassed)
     }
   }
   ASSERT_GE(shotTimes.size(), 8u);
-  for (size_t i = 1; i < shotTimes.size(); ++i) {
-    const double gap = shotTimes[i] - shotTimes[i - 1];
-    EXPECT_GT(gap, 0.1);
-    // Seven frames of 1/64 s: the first frame past the interval, not one later.
-    EXPECT_NEAR(gap, 7.0 / 64.0, 1e-9);
-  }
+  ExpectCadence(shotTimes, 0.1);
   EXPECT_EQ(ch().GetShotsFired(), static_cast<int>(shotTimes.size()));
 }
 
@@ -161,7 +171,8 @@ TEST_F(CharacterTest, EmptyGunClicksAtTheSameIntervalAndDoesNotReload) {
     }
   }
   ASSERT_GE(clicks.size(), 8u);
-  for (size_t i = 1; i < clicks.size(); ++i) EXPECT_NEAR(clicks[i] - clicks[i - 1], 7.0 / 64.0, 1e-9);
+  // The click times are the booked ones: exactly one interval apart.
+  for (size_t i = 1; i < clicks.size(); ++i) EXPECT_NEAR(clicks[i] - clicks[i - 1], 0.1, 1e-9);
   EXPECT_EQ(rig.gunA->shots, 0);
   EXPECT_EQ(rig.gunA->reloads, 0);
   EXPECT_FALSE(ch().IsReloading());

@@ -3,6 +3,7 @@
 // first active in the hierarchy), OnEnable, OnStart (once, before the first update), OnUpdate and
 // OnLateUpdate every frame, OnDisable, OnDestroy. Physics delivers contacts and triggers after each
 // fixed step.
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,6 +19,19 @@ class Transform;
 class Scene;
 class Collider;
 struct Collision;
+
+// Where a component's own check reports what is wrong with one of its fields (or an item of a list
+// field); the loader adds the file, the JSON pointer and the object.
+class FieldCheck {
+ public:
+  virtual void Fail(std::string_view field, std::string message) = 0;
+  virtual void Fail(std::string_view field, size_t index, std::string message) = 0;
+  // False while checking a template: its instances may still set what it leaves out.
+  virtual bool placed() const = 0;
+
+ protected:
+  ~FieldCheck() = default;
+};
 
 class Component : public Object {
  public:
@@ -35,6 +49,11 @@ class Component : public Object {
   bool enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
   bool isActiveAndEnabled() const;
+
+  // Checks what the field ranges of the reflection cannot say (an empty list, two pools with one tag,
+  // a value that must not be 0), when a scene or template is loaded and by --check-data. Runs on the
+  // loaded values once references are resolved, before any hook; reports through `check` only.
+  virtual void CheckFields(FieldCheck& /*check*/) const {}
 
   // Hooks. At OnCreate a sibling may not be set up yet; at OnStart every object of the scene exists.
   virtual void OnCreate() {}

@@ -61,12 +61,16 @@ void Scene::AttachRoot(std::unique_ptr<GameObject> object) {
 }
 
 std::unique_ptr<GameObject> Scene::DetachRoot(GameObject* object) {
-  for (auto it = roots_.begin(); it != roots_.end(); ++it)
+  // From the back: taking every root off, last first, is then linear (the loader hands a whole
+  // staged scene over that way).
+  for (auto it = roots_.end(); it != roots_.begin();) {
+    --it;
     if (it->get() == object) {
       std::unique_ptr<GameObject> owned = std::move(*it);
       roots_.erase(it);
       return owned;
     }
+  }
   return nullptr;
 }
 

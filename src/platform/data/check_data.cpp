@@ -60,10 +60,10 @@ int CheckData(const std::string& assetsDir, std::ostream& out, const std::functi
   // A library that two failed scenes include reports its errors twice; say each once.
   std::set<std::string> said;
   size_t count = 0;
-  for (const DataError& e : errors) {
-    const std::string line = e.ToString();
+  for (size_t i = 0; i < errors.size(); ++i) {
+    const std::string line = errors[i].ToString();
     if (said.insert(line).second) {
-      out << line << '\n';
+      out << line << (errors[i].syntax && i + 1 < errors.size() ? kFollowNote : "") << '\n';
       ++count;
     }
   }

@@ -30,7 +30,7 @@ bool JsonSceneSource::Open(DataErrors& errors) {
     return false;
   }
   if (!data::ParseJson(text, doc, where, message)) {
-    errors.push_back({file, where, message});
+    errors.push_back({file, where, message, 0, {}, message.rfind("malformed JSON", 0) == 0});
     return false;
   }
   if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) {

@@ -43,6 +43,17 @@ struct RefScope {
 struct Cursor {
   const std::string* file = nullptr;
   std::string pointer;
+  const GameObject* object = nullptr;  // the object being read, named in errors
+};
+
+// A component read from a file, checked by its own rule once its references are resolved.
+struct PendingCheck {
+  const Component* component = nullptr;
+  const std::string* file = nullptr;
+  std::string pointer;  // of the component's fields, or of the template instance it came with
+  const GameObject* object = nullptr;
+  bool placed = false;     // in a scene, not in a template
+  bool fieldsHere = true;  // `pointer` holds the fields (false: an instance, fields from its template)
 };
 
 // A reference read from a file, resolved after everything it could point at exists.
@@ -56,11 +67,13 @@ struct PendingRef {
   RefScope scope;
   const void* owner = nullptr;     // the component or asset holding the field
   const FieldInfo* top = nullptr;  // its top-level field (an override replaces what it queued)
+  const GameObject* object = nullptr;
 };
 
 struct SourceFile {
   std::string path;
   Json doc;
+  std::string text;              // kept to find the line of an error's JSON pointer
   bool ok = false;               // read and parsed
   bool committed = false;        // an earlier load committed its assets and templates
   int placements = 0;            // times its objects were placed (a scene, or a splice)
@@ -119,6 +132,7 @@ class Loader {
   void AddComponents(GameObject& g, const Json& list, Cursor& cur, const RefScope& scope);
   void ApplyOverrides(GameObject& instance, const Json& list, Cursor& cur, const RefScope& scope);
   Component* OverrideTarget(GameObject& target, const Json& override, Cursor& cur);
+  void QueueInstanceChecks(GameObject& g, const Cursor& cur, size_t overridden);
 
   // ---- fields (loader_fields.cpp) ----
   struct FieldCtx {
@@ -140,7 +154,14 @@ class Loader {
   GameObject* FindPath(std::string_view path, const RefScope& scope, std::string& error) const;
 
   void Error(const Cursor& cur, std::string message);
-  void Error(const std::string* file, const std::string& where, std::string message);
+  void Error(const std::string* file, const std::string& where, std::string message,
+             const GameObject* object = nullptr);
+  // Runs the components' own checks queued since `from`, then forgets them.
+  void RunChecks(size_t from);
+  // Adds the line of each error's pointer, for the errors from `from` on.
+  void AddLines(size_t from);
+  // " (did you mean 'x'?)" when one of `names` is close to `name`, else "".
+  static std::string Suggest(std::string_view name, const std::vector<std::string>& names);
 
   std::string assetsDir_;
   AssetDatabase& db_;
@@ -153,6 +174,10 @@ class Loader {
   std::vector<std::unique_ptr<TemplateEntry>> templateEntries_;
   std::unordered_map<std::string, TemplateEntry*> templatesById_;
   std::vector<std::string> templateStack_;  // ids being built, for the cycle message
+  std::vector<std::string> gatherStack_;    // files being read, for the include-chain message
+  std::vector<PendingCheck> checks_;
+  bool templateChainTooDeep_ = false;
+  const std::string* templateId_ = nullptr;  // of the template whose root is being built
 
   std::vector<std::unique_ptr<Asset>> staged_;
   std::vector<std::pair<Asset*, AssetEntry>> prepareList_;

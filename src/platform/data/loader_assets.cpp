@@ -67,17 +67,27 @@ void Loader::PrepareAssets() {
 }
 
 void Loader::BuildTemplate(TemplateEntry& t) {
+  if (templateChainTooDeep_) {
+    t.state = TemplateEntry::State::Failed;
+    brokenIds_[t.id] = true;
+    return;
+  }
   t.state = TemplateEntry::State::Building;
   templateStack_.push_back(t.id);
   const size_t before = errors_.size();
+  const size_t checksFrom = checks_.size();
   Scene& holder = PrototypeScene();
   std::vector<PendingRef> batch;
   std::vector<PendingRef>* outer = batch_;
   batch_ = &batch;
   Cursor cur{t.file, t.pointer};
+  const std::string* outerId = templateId_;
+  templateId_ = &t.id;
   GameObject* root = BuildObject(*t.json, nullptr, holder, cur, RefScope{}, 0, true);
+  templateId_ = outerId;
   if (root && !t.json->contains("name") && !t.json->contains("template")) root->name = t.id;
   ResolveAll(batch);
+  RunChecks(checksFrom);
   batch_ = outer;
   templateStack_.pop_back();
   std::unique_ptr<GameObject> prototype = root ? holder.DetachRoot(root) : nullptr;

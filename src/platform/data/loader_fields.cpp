@@ -36,6 +36,12 @@ std::string FieldList(const TypeInfo& type) {
   return names.empty() ? " (it has no fields)" : " (its fields: " + names + ")";
 }
 
+std::vector<std::string> FieldNames(const TypeInfo& type) {
+  std::vector<std::string> names;
+  type.ForEachField([&](const FieldInfo& f) { names.push_back(f.name); });
+  return names;
+}
+
 bool IsReserved(const std::string& key, std::initializer_list<const char*> reserved) {
   for (const char* r : reserved)
     if (key == r) return true;
@@ -72,7 +78,7 @@ void Loader::ReadFields(const TypeInfo& type, void* object, const Json& obj,
     PointerScope at(cur.pointer, key);
     const FieldInfo* f = type.FindField(key);
     if (!f) {
-      Error(cur, "unknown field '" + key + "' of " + type.name + FieldList(type));
+      Error(cur, "unknown field '" + key + "' of " + type.name + Suggest(key, FieldNames(type)) + FieldList(type));
       continue;
     }
     FieldCtx ctx{cur, scope, owner, f, depth};
@@ -118,6 +124,7 @@ void Loader::Queue(const FieldInfo& f, void* ptr, const Json& v, FieldCtx& ctx, 
   p.scope = ctx.scope;
   p.owner = ctx.owner;
   p.top = ctx.top;
+  p.object = ctx.cur.object;
   batch_->push_back(std::move(p));
 }
 
@@ -169,10 +176,12 @@ void Loader::ReadValue(const FieldInfo& f, void* ptr, const Json& v, FieldCtx& c
       if (!countOk) return expected(FieldKindName(f.kind));
       float c[4] = {0, 0, 0, 1};
       bool ok = true;
+      // A range on a vector field bounds each of its numbers (sizes, radii); colours and angles have none.
+      const FieldInfo* each = rangeOf && (rangeOf->min || rangeOf->max) ? rangeOf : nullptr;
       for (size_t i = 0; i < v.size(); ++i) {
         PointerScope at(cur.pointer, i);
         double d = 0;
-        if (ReadNumber(v[i], nullptr, false, d, cur))
+        if (ReadNumber(v[i], each, false, d, cur))
           c[i] = static_cast<float>(d);
         else
           ok = false;
@@ -247,7 +256,8 @@ void Loader::ReadValue(const FieldInfo& f, void* ptr, const Json& v, FieldCtx& c
         PointerScope at(cur.pointer, it.key());
         const FieldInfo* inner = f.targetType->FindField(it.key());
         if (!inner) {
-          Error(cur, "unknown field '" + it.key() + "' of " + f.targetType->name + FieldList(*f.targetType));
+          Error(cur, "unknown field '" + it.key() + "' of " + f.targetType->name +
+                         Suggest(it.key(), FieldNames(*f.targetType)) + FieldList(*f.targetType));
           continue;
         }
         FieldCtx innerCtx{cur, ctx.scope, ctx.owner, ctx.top, ctx.depth + 1};

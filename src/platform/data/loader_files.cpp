@@ -27,6 +27,28 @@ bool IsPlacing(FileRole role) {
   return role == FileRole::Scene || role == FileRole::Fragment;
 }
 
+// Files reached through files reached through ...: far more than any real data needs, and few enough
+// that reading them (which recurses) cannot run out of stack.
+constexpr size_t kMaxIncludeDepth = 64;
+
+std::string Chain(const std::vector<std::string>& stack, const std::string& last) {
+  std::string s;
+  for (size_t i = 0; i < stack.size(); ++i) {
+    if (stack.size() > 6 && i == 3) {
+      s += "... -> ";
+      i = stack.size() - 3;
+    }
+    s += stack[i] + " -> ";
+  }
+  return s + last;
+}
+
+struct StackEntry {
+  StackEntry(std::vector<std::string>& stack, const std::string& item) : stack_(stack) { stack_.push_back(item); }
+  ~StackEntry() { stack_.pop_back(); }
+  std::vector<std::string>& stack_;
+};
+
 }  // namespace
 
 Scene& PrototypeScene() {
@@ -38,14 +60,6 @@ Loader::Loader(std::string assetsDir, AssetDatabase& db, CatalogState& catalog, 
     : assetsDir_(std::move(assetsDir)), db_(db), catalog_(catalog), errors_(errors) {}
 
 Loader::~Loader() = default;
-
-void Loader::Error(const Cursor& cur, std::string message) {
-  errors_.push_back({cur.file ? *cur.file : std::string(), cur.pointer, std::move(message)});
-}
-
-void Loader::Error(const std::string* file, const std::string& where, std::string message) {
-  errors_.push_back({file ? *file : std::string(), where, std::move(message)});
-}
 
 void Loader::MakeVisibleFromCatalog(const std::string& path) {
   auto it = catalog_.files.find(path);
@@ -71,6 +85,16 @@ SourceFile* Loader::Gather(const std::string& path, FileRole role, const Cursor*
       Error(*from, "'" + key + "' is placed more than once; the objects of a file can be placed only once");
     return &f;
   }
+  if (gatherStack_.size() >= kMaxIncludeDepth) {
+    const std::string message = "files include one another more than " + std::to_string(kMaxIncludeDepth) +
+                                " deep: " + Chain(gatherStack_, key);
+    if (from)
+      Error(*from, message);
+    else
+      Error(&path, "", message);
+    return nullptr;
+  }
+  StackEntry reading(gatherStack_, key);
   catalog_.reached.insert(key);
   auto owned = std::make_unique<SourceFile>();
   SourceFile& f = *owned;
@@ -98,19 +122,28 @@ SourceFile* Loader::Gather(const std::string& path, FileRole role, const Cursor*
     return &f;
   }
 
-  std::string content;
+  std::string& content = f.text;
+  std::string readError;
+  if (text && text->size() > kMaxDataFileBytes) {
+    Error(&f.path, "",
+          "is " + std::to_string(text->size()) + " bytes; a data file may be at most " +
+              std::to_string(kMaxDataFileBytes) + " bytes");
+    return &f;
+  }
   if (text) {
     content = *text;
-  } else if (!ReadTextFile(assetsDir_ + "/" + key, content)) {
+  } else if (!ReadDataFile(assetsDir_ + "/" + key, content, readError)) {
+    const bool missing = readError == "missing file";
     if (from)
-      Error(*from, "missing file '" + key + "'");
+      Error(*from, missing ? "missing file '" + key + "'" : "'" + key + "' " + readError);
     else
-      Error(&f.path, "", "missing file (looked in " + assetsDir_ + ")");
+      Error(&f.path, "", missing ? "missing file (looked in " + assetsDir_ + ")" : readError);
     return &f;
   }
   std::string where, message;
   if (!ParseJson(content, f.doc, where, message)) {
     Error(&f.path, where, message);
+    errors_.back().syntax = true;
     return &f;
   }
   f.ok = true;
@@ -303,7 +336,10 @@ bool Loader::LoadFile(const std::string& file, FileRole role) {
   const size_t before = errors_.size();
   Gather(file, role, nullptr);
   Finish();
-  if (errors_.size() != before) return false;
+  if (errors_.size() != before) {
+    AddLines(before);
+    return false;
+  }
   Commit();
   return true;
 }
@@ -313,7 +349,10 @@ bool Loader::LoadScene(Scene& target, const std::string& file, const std::string
   const size_t before = errors_.size();
   SourceFile* f = Gather(file, FileRole::Scene, nullptr, text);
   Finish();
-  if (!f || !f->ok) return false;
+  if (!f || !f->ok) {
+    AddLines(before);
+    return false;
+  }
 
   // Built apart and moved in only when complete, so a failed load leaves `target` untouched.
   Scene stage(target.engine(), target.name(), target.buildIndex());
@@ -329,9 +368,16 @@ bool Loader::LoadScene(Scene& target, const std::string& file, const std::string
     }
   ResolveAll(batch);
   batch_ = nullptr;
-  if (errors_.size() != before) return false;
+  RunChecks(0);
+  if (errors_.size() != before) {
+    AddLines(before);
+    return false;
+  }
   Commit();
-  while (stage.rootCount() > 0) target.AdoptRoot(stage.DetachRoot(stage.root(0)));
+  std::vector<std::unique_ptr<GameObject>> roots;
+  roots.reserve(stage.rootCount());
+  while (stage.rootCount() > 0) roots.push_back(stage.DetachRoot(stage.root(stage.rootCount() - 1)));
+  for (auto it = roots.rbegin(); it != roots.rend(); ++it) target.AdoptRoot(std::move(*it));
   return true;
 }
 

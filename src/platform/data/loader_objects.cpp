@@ -1,5 +1,6 @@
 // Objects: name, tag, layer, active flag, transform, components and children, in file order;
 // template instances with their overrides; files spliced into an objects or children list.
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/data/loader.h"
@@ -9,6 +10,8 @@ namespace horde::data {
 namespace {
 
 constexpr int kMaxDepth = 128;
+// Templates made from templates made from ...: building one recurses into the next.
+constexpr size_t kMaxTemplateDepth = 64;
 
 FieldInfo MakeField(const char* name, FieldKind kind, std::optional<double> min = {}, std::optional<double> max = {}) {
   FieldInfo f;
@@ -23,9 +26,9 @@ const FieldInfo kNameField = MakeField("name", FieldKind::String);
 const FieldInfo kTagField = MakeField("tag", FieldKind::String);
 const FieldInfo kLayerField = MakeField("layer", FieldKind::Int, 0, 31);
 const FieldInfo kActiveField = MakeField("active", FieldKind::Bool);
-const FieldInfo kPositionField = MakeField("position", FieldKind::Vec3);
+const FieldInfo kPositionField = MakeField("position", FieldKind::Vec3, -1e6, 1e6);
 const FieldInfo kRotationField = MakeField("rotation", FieldKind::Quat);
-const FieldInfo kScaleField = MakeField("scale", FieldKind::Vec3);
+const FieldInfo kScaleField = MakeField("scale", FieldKind::Vec3, -1e4, 1e4);
 
 constexpr const char* kObjectKeys[] = {"name",  "tag",        "layer",    "active",   "position", "rotation",
                                        "scale", "components", "children", "template", "overrides"};
@@ -44,6 +47,56 @@ std::string Listed(const char* const (&keys)[N]) {
   std::string s;
   for (const char* k : keys) s += (s.empty() ? "" : ", ") + std::string(k);
   return s;
+}
+
+std::string JoinNames(const std::vector<std::string>& names) {
+  std::string s;
+  for (const std::string& n : names) s += (s.empty() ? "" : ", ") + n;
+  return s;
+}
+
+// Every concrete component type, sorted, for hints on an unknown one.
+const std::vector<std::string>& ComponentTypeNames() {
+  static std::vector<std::string> names;
+  static size_t seen = 0;
+  const auto all = TypeRegistry::All();
+  if (all.size() != seen) {  // types register on first use, so the list can grow
+    seen = all.size();
+    names.clear();
+    for (const TypeInfo* t : all)
+      if (t->isComponent && t->create) names.push_back(t->name);
+    std::sort(names.begin(), names.end());
+  }
+  return names;
+}
+
+// Whether the object or one below it has a collider or a body (the physics types live above this
+// module, so they are found by name).
+bool HasPhysics(const GameObject& g) {
+  const TypeInfo* collider = TypeRegistry::Find("Collider");
+  const TypeInfo* body = TypeRegistry::Find("Rigidbody");
+  const TypeInfo* character = TypeRegistry::Find("CharacterController");
+  for (size_t c = 0; c < g.componentCount(); ++c) {
+    const TypeInfo& t = g.component(c)->GetType();
+    for (const TypeInfo* p : {collider, body, character})
+      if (p && t.IsA(*p)) return true;
+  }
+  for (size_t i = 0; i < g.childCount(); ++i)
+    if (HasPhysics(*g.child(i))) return true;
+  return false;
+}
+
+template <size_t N>
+std::vector<std::string> Names(const char* const (&keys)[N]) {
+  return std::vector<std::string>(std::begin(keys), std::end(keys));
+}
+const std::vector<std::string>& ObjectKeyNames() {
+  static const std::vector<std::string> names = Names(kObjectKeys);
+  return names;
+}
+const std::vector<std::string>& OverrideKeyNames() {
+  static const std::vector<std::string> names = Names(kOverrideKeys);
+  return names;
 }
 
 }  // namespace
@@ -73,7 +126,7 @@ void Loader::ApplyObjectKeys(GameObject& g, const Json& j, Cursor& cur) {
   if (auto it = j.find("scale"); it != j.end() && it->is_number()) {
     PointerScope at(cur.pointer, "scale");
     double d = 0;
-    if (ReadNumber(*it, nullptr, false, d, cur)) g.transform().SetLocalScale(Vec3(static_cast<float>(d)));
+    if (ReadNumber(*it, &kScaleField, false, d, cur)) g.transform().SetLocalScale(Vec3(static_cast<float>(d)));
   } else if (read(kScaleField, &v)) {
     g.transform().SetLocalScale(v);
   }
@@ -97,7 +150,8 @@ void Loader::AddComponents(GameObject& g, const Json& list, Cursor& cur, const R
     const TypeInfo* t = TypeRegistry::Find(name);
     std::string problem;
     if (!t)
-      problem = "unknown component type '" + name + "'";
+      problem = "unknown component type '" + name + "'" + Suggest(name, ComponentTypeNames()) +
+                " (known component types: " + JoinNames(ComponentTypeNames()) + ")";
     else if (!t->isComponent)
       problem = "'" + name + "' is not a component type";
     else if (!t->create)
@@ -108,6 +162,7 @@ void Loader::AddComponents(GameObject& g, const Json& list, Cursor& cur, const R
       continue;
     }
     Component* component = g.AddComponent(*t);
+    checks_.push_back({component, cur.file, cur.pointer, &g, scope.scene && !scope.templateRoot, true});
     if (auto en = c.find("enabled"); en != c.end()) {
       PointerScope at(cur.pointer, "enabled");
       if (en->is_boolean())
@@ -133,7 +188,8 @@ void Loader::ApplyOverrides(GameObject& instance, const Json& list, Cursor& cur,
     for (auto it = o.begin(); it != o.end(); ++it)
       if (!OneOf(it.key(), kOverrideKeys)) {
         PointerScope at(cur.pointer, it.key());
-        Error(cur, "unknown key '" + it.key() + "' of an override (expected one of " + Listed(kOverrideKeys) + ")");
+        Error(cur, "unknown key '" + it.key() + "' of an override" + Suggest(it.key(), OverrideKeyNames()) +
+                       " (expected one of " + Listed(kOverrideKeys) + ")");
         bad = true;
       }
     if (bad) continue;
@@ -176,7 +232,18 @@ void Loader::ApplyOverrides(GameObject& instance, const Json& list, Cursor& cur,
       if (const FieldInfo* f = component->GetType().FindField(it.key()))
         std::erase_if(*batch_, [&](const PendingRef& p) { return p.owner == component && p.top == f; });
     ReadFields(component->GetType(), component, *fields, {}, cur, scope, component);
+    checks_.push_back({component, cur.file, cur.pointer, target, scope.scene && !scope.templateRoot, true});
   }
+}
+
+void Loader::QueueInstanceChecks(GameObject& g, const Cursor& cur, size_t overridden) {
+  for (size_t c = 0; c < g.componentCount(); ++c) {
+    const Component* component = g.component(c);
+    bool seen = false;
+    for (size_t i = overridden; i < checks_.size() && !seen; ++i) seen = checks_[i].component == component;
+    if (!seen) checks_.push_back({component, cur.file, cur.pointer, &g, true, false});
+  }
+  for (size_t i = 0; i < g.childCount(); ++i) QueueInstanceChecks(*g.child(i), cur, overridden);
 }
 
 Component* Loader::OverrideTarget(GameObject& target, const Json& o, Cursor& cur) {
@@ -196,13 +263,17 @@ Component* Loader::OverrideTarget(GameObject& target, const Json& o, Cursor& cur
   }
   const TypeInfo* t = TypeRegistry::Find(type.get_ref<const std::string&>());
   if (!t || !t->isComponent) {
-    Error(cur, "unknown component type '" + type.get<std::string>() + "'");
+    Error(cur, "unknown component type '" + type.get<std::string>() + "'" +
+                   Suggest(type.get_ref<const std::string&>(), ComponentTypeNames()));
     return nullptr;
   }
   int seen = 0;
   for (size_t c = 0; c < target.componentCount(); ++c)
     if (target.component(c)->GetType().IsA(*t) && seen++ == index) return target.component(c);
-  Error(cur, "'" + target.name + "' has no " + t->name + (index ? " number " + std::to_string(index) : ""));
+  std::vector<std::string> has;
+  for (size_t c = 0; c < target.componentCount(); ++c) has.push_back(target.component(c)->GetType().name);
+  Error(cur, "'" + target.name + "' has no " + t->name + (index ? " number " + std::to_string(index) : "") +
+                 (has.empty() ? " (it has no components)" : " (its components: " + JoinNames(has) + ")"));
   return nullptr;
 }
 
@@ -227,6 +298,20 @@ GameObject* Loader::Instance(const Json& j, GameObject* parent, Scene& holder, C
       Error(cur, "template cycle: " + chain + id);
       return nullptr;
     }
+    if (e.state == TemplateEntry::State::Waiting && templateStack_.size() >= kMaxTemplateDepth) {
+      std::string chain;
+      for (size_t k = 0; k < templateStack_.size(); ++k) {
+        if (templateStack_.size() > 6 && k == 3) {
+          chain += "... -> ";
+          k = templateStack_.size() - 3;
+        }
+        chain += templateStack_[k] + " -> ";
+      }
+      Error(cur, "templates are made from one another more than " + std::to_string(kMaxTemplateDepth) +
+                     " deep: " + chain + id);
+      templateChainTooDeep_ = true;  // one error says it; the rest of the chain is not built
+      return nullptr;
+    }
     if (e.state == TemplateEntry::State::Waiting) BuildTemplate(e);
     if (e.state != TemplateEntry::State::Built) return nullptr;  // its own errors say why
     prototype = e.shell->prototype.get();
@@ -238,8 +323,15 @@ GameObject* Loader::Instance(const Json& j, GameObject* parent, Scene& holder, C
     }
     prototype = tmpl->prototype.get();
   } else {
-    if (!brokenIds_.count(id))
-      Error(cur, "missing template: no template with id '" + id + "' (is its file listed in \"templates\"?)");
+    if (!brokenIds_.count(id)) {
+      std::vector<std::string> ids;
+      for (const auto& [known, entry] : templatesById_) ids.push_back(known);
+      for (const auto& [known, asset] : visible_)
+        if (dynamic_cast<const Template*>(asset)) ids.push_back(known);
+      const std::string hint = Suggest(id, ids);
+      Error(cur, "missing template: no template with id '" + id + "'" +
+                     (hint.empty() ? " (is its file listed in \"templates\"?)" : hint));
+    }
     return nullptr;
   }
   if (!prototype) return nullptr;
@@ -256,12 +348,6 @@ GameObject* Loader::BuildObject(const Json& j, GameObject* parent, Scene& holder
     Error(cur, "objects are nested too deeply (more than " + std::to_string(kMaxDepth) + " levels)");
     return nullptr;
   }
-  for (auto it = j.begin(); it != j.end(); ++it) {
-    const std::string& key = it.key();
-    if (OneOf(key, kObjectKeys) || (templateRoot && (key == "id" || key == "include" || key == kSchemaKey))) continue;
-    PointerScope at(cur.pointer, key);
-    Error(cur, "unknown key '" + key + "' of an object (expected one of " + Listed(kObjectKeys) + ")");
-  }
   const bool instance = j.contains("template");
   GameObject* g = nullptr;
   if (instance) {
@@ -273,18 +359,37 @@ GameObject* Loader::BuildObject(const Json& j, GameObject* parent, Scene& holder
       PointerScope at(cur.pointer, "overrides");
       Error(cur, "overrides apply to a template instance, and this object has no \"template\"");
     }
-    g = holder.CreateObject("GameObject", parent);
+    // A template root without a name is called by its id, already while it is read (errors name it).
+    g = holder.CreateObject(templateRoot && templateId_ ? *templateId_ : std::string("GameObject"), parent);
   }
   if (templateRoot) {
     scope.templateRoot = g;
     scope.localRoot = g;
   }
+  const GameObject* outerObject = cur.object;
+  struct Restore {
+    Cursor& c;
+    const GameObject* o;
+    ~Restore() { c.object = o; }
+  } restore{cur, outerObject};
+  cur.object = g;
   ApplyObjectKeys(*g, j, cur);
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    const std::string& key = it.key();
+    if (OneOf(key, kObjectKeys) || (templateRoot && (key == "id" || key == "include" || key == kSchemaKey))) continue;
+    PointerScope at(cur.pointer, key);
+    Error(cur, "unknown key '" + key + "' of an object" + Suggest(key, ObjectKeyNames()) + " (expected one of " +
+                   Listed(kObjectKeys) + ")");
+  }
+  const size_t overridden = checks_.size();
   if (instance)
     if (auto o = j.find("overrides"); o != j.end()) {
       PointerScope at(cur.pointer, "overrides");
       ApplyOverrides(*g, *o, cur, scope);
     }
+  // A placed instance is checked as placed, with the values its overrides left (its template was
+  // checked as a template, which may leave values to its instances).
+  if (instance && scope.scene && !scope.templateRoot) QueueInstanceChecks(*g, cur, overridden);
   if (auto c = j.find("components"); c != j.end()) {
     PointerScope at(cur.pointer, "components");
     AddComponents(*g, *c, cur, scope);
@@ -292,6 +397,13 @@ GameObject* Loader::BuildObject(const Json& j, GameObject* parent, Scene& holder
   if (auto ch = j.find("children"); ch != j.end()) {
     PointerScope at(cur.pointer, "children");
     BuildObjectList(*ch, g, holder, cur, scope, depth + 1);
+  }
+  // A hidden effect may start at scale 0 and grow once shown, but a body or a collider that is
+  // there from the start scaled to nothing has no extent for the physics to work with.
+  const Vec3 s = g->transform().localScale();
+  if ((s.x == 0 || s.y == 0 || s.z == 0) && g->activeSelf() && HasPhysics(*g)) {
+    PointerScope at(cur.pointer, j.contains("scale") ? "scale" : "overrides");
+    Error(cur, "a scale of 0 flattens this object's colliders to nothing; give it a non-zero scale");
   }
   return g;
 }
@@ -328,7 +440,7 @@ void Loader::BuildObjectList(const Json& list, GameObject* parent, Scene& holder
       Error(cur, "'" + path + "' has no \"objects\" to place here; list it under \"include\" instead");
       continue;
     }
-    Cursor fc{&frag.path, "/objects"};
+    Cursor fc{&frag.path, "/objects", cur.object};
     BuildObjectList(*objects, parent, holder, fc, scope, depth + 1);
   }
 }

@@ -73,7 +73,11 @@ GameObject* Loader::FindPath(std::string_view path, const RefScope& scope, std::
     GameObject* next = Child(scope.scene, cur, name, matches);
     const std::string where = cur ? "under " + Quoted(walked) : "at the scene root";
     if (!next) {
-      error = "missing object " + Quoted(path) + ": no object named " + Quoted(name) + " " + where;
+      std::vector<std::string> names;
+      const size_t n = cur ? cur->childCount() : scope.scene->rootCount();
+      for (size_t i = 0; i < n; ++i) names.push_back(cur ? cur->child(i)->name : scope.scene->root(i)->name);
+      error =
+          "missing object " + Quoted(path) + ": no object named " + Quoted(name) + " " + where + Suggest(name, names);
       return nullptr;
     }
     if (matches > 1) {
@@ -93,14 +97,14 @@ void Loader::Resolve(const PendingRef& p) {
   switch (f.kind) {
     case FieldKind::ObjectRef: {
       GameObject* g = FindPath(PathOf(*p.value), p.scope, error);
-      if (!g) return Error(p.file, p.pointer, error);
+      if (!g) return Error(p.file, p.pointer, error, p.object);
       *static_cast<Handle<GameObject>*>(p.target) = Handle<GameObject>(g);
       return;
     }
     case FieldKind::ComponentRef: {
       const std::string_view path = PathOf(*p.value);
       GameObject* g = FindPath(path, p.scope, error);
-      if (!g) return Error(p.file, p.pointer, error);
+      if (!g) return Error(p.file, p.pointer, error, p.object);
       const TypeInfo& wanted = p.componentType ? *p.componentType : *f.targetType;
       for (size_t i = 0; i < g->componentCount(); ++i) {
         Component* c = g->component(i);
@@ -109,7 +113,7 @@ void Loader::Resolve(const PendingRef& p) {
           return;
         }
       }
-      return Error(p.file, p.pointer, "missing component: '" + std::string(path) + "' has no " + wanted.name);
+      return Error(p.file, p.pointer, "missing component: '" + std::string(path) + "' has no " + wanted.name, p.object);
     }
     case FieldKind::AssetRef: {
       const std::string& id = p.value->get_ref<const std::string&>();
@@ -118,14 +122,21 @@ void Loader::Resolve(const PendingRef& p) {
       // Assets that code makes at start (the interface icons) come from no file: every file sees them.
       if (!asset && !catalog_.idOrigin.count(id)) asset = db_.Find(id);
       if (!asset) {
-        if (!brokenIds_.count(id))
+        if (!brokenIds_.count(id)) {
+          std::vector<std::string> ids;
+          for (const auto& [known, a] : visible_)
+            if (a->GetAssetType().IsA(*f.targetType)) ids.push_back(known);
+          const std::string hint = Suggest(id, ids);
           Error(p.file, p.pointer,
-                "missing " + f.assetKind + ": no asset or template with id '" + id + "' (is its file included?)");
+                "missing " + f.assetKind + ": no asset or template with id '" + id + "'" +
+                    (hint.empty() ? " (is its file included?)" : hint),
+                p.object);
+        }
         return;
       }
       const TypeInfo& kind = asset->GetAssetType();
       if (!kind.IsA(*f.targetType))
-        return Error(p.file, p.pointer, "'" + id + "' is a " + kind.name + ", expected a " + f.assetKind);
+        return Error(p.file, p.pointer, "'" + id + "' is a " + kind.name + ", expected a " + f.assetKind, p.object);
       f.setAsset(p.target, asset);
       return;
     }

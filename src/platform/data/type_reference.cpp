@@ -126,6 +126,12 @@ Json Range(Json s, const FieldInfo& f) {
 
 Json ValueSchema(const FieldInfo& f, const TypeMeanings& meanings);
 
+Json VectorIn(size_t n, const FieldInfo& f) {
+  Json s = Vector(n);
+  s["items"] = Range(s["items"], f);
+  return s;
+}
+
 Json StructSchema(const TypeInfo& t, const TypeMeanings& meanings, std::initializer_list<const char*> extra) {
   Json props = Json::object();
   t.ForEachField([&](const FieldInfo& f) {
@@ -155,13 +161,14 @@ Json ValueSchema(const FieldInfo& f, const TypeMeanings& meanings) {
       for (const auto& [name, value] : f.enumInfo->values) names.push_back(name);
       return {{"enum", names}};
     }
+    // A range on a vector bounds each of its numbers, as the loader reads it.
     case FieldKind::Vec2:
-      return Vector(2);
+      return VectorIn(2, f);
     case FieldKind::Vec3:
     case FieldKind::Quat:
-      return Vector(3);
+      return VectorIn(3, f);
     case FieldKind::Vec4:
-      return Vector(4);
+      return VectorIn(4, f);
     case FieldKind::Color:
       return {{"anyOf",
                {{{"type", "array"}, {"items", {{"type", "number"}}}, {"minItems", 3}, {"maxItems", 4}},

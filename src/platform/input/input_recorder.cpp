@@ -1,5 +1,8 @@
 #include "platform/input/input_recorder.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "platform/core/log.h"
 #include "platform/input/input_script.h"
 
@@ -15,14 +18,22 @@ InputRecorder::InputRecorder(const std::string& path) : out_(std::fopen(path.c_s
 InputRecorder::InputRecorder(std::FILE* stream) : out_(stream), owned_(false) {}
 
 InputRecorder::~InputRecorder() {
-  if (out_ && owned_)
-    std::fclose(out_);
-  else
-    Flush();
+  std::string error;
+  Close(error);
 }
 
 void InputRecorder::Flush() {
-  if (out_) std::fflush(out_);
+  if (out_ && std::fflush(out_) != 0 && !writeError_) writeError_ = errno ? errno : EIO;
+}
+
+bool InputRecorder::Close(std::string& error) {
+  if (!out_) return writeError_ == 0;
+  Flush();
+  if (owned_ && std::fclose(out_) != 0 && !writeError_) writeError_ = errno ? errno : EIO;
+  out_ = nullptr;
+  if (!writeError_) return true;
+  error = std::string("writing the recording failed: ") + std::strerror(writeError_);
+  return false;
 }
 
 void InputRecorder::Record(long long frame, const InputFrame& previous, const InputFrame& current) {
@@ -30,7 +41,8 @@ void InputRecorder::Record(long long frame, const InputFrame& previous, const In
   char line[kScriptLineMax];
   const auto write = [&](ScriptEvent::Kind kind, Vec2 value, int key) {
     const int n = FormatScriptLine({frame, kind, value, key}, line);
-    std::fwrite(line, 1, static_cast<size_t>(n), out_);
+    if (std::fwrite(line, 1, static_cast<size_t>(n), out_) != static_cast<size_t>(n) && !writeError_)
+      writeError_ = errno ? errno : EIO;
   };
   // Only the last position of a frame matters (the delta is measured from the frame's start or
   // from where the pointer went down), so one down and one move reproduce any frame.

@@ -21,10 +21,14 @@ class InputRecorder {
   bool ok() const { return out_ != nullptr; }
   void Record(long long frame, const InputFrame& previous, const InputFrame& current);
   void Flush();
+  // Writes out what is buffered and closes the file; false with `error` saying why when any write
+  // failed (a full disk), so a run never claims a recording it did not make.
+  bool Close(std::string& error);
 
  private:
   std::FILE* out_ = nullptr;
   bool owned_ = false;
+  int writeError_ = 0;  // errno of the first failed write
 };
 
 }  // namespace horde

@@ -1,5 +1,8 @@
 #include "platform/input/input_script.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -39,91 +42,163 @@ bool ParseFloat(std::string_view word, float& out) {
 
 }  // namespace
 
+bool ScriptLineParser::Parse(std::string_view line, ScriptEvent& e, bool& isEvent, std::string& error) {
+  ++lineNo_;
+  isEvent = false;
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  const std::string at = "line " + std::to_string(lineNo_) + ": ";
+  if (line.size() > kScriptLineLimit) {
+    error = at + "longer than " + std::to_string(kScriptLineLimit) + " characters; is this an input recording?";
+    return false;
+  }
+
+  Words words(line);
+  std::string_view word;
+  if (!words.Next(word) || word[0] == '#') return true;
+
+  e = ScriptEvent{};
+  const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), e.frame);
+  if (ec != std::errc() || end != word.data() + word.size()) {
+    error = at + "expected a frame number first, got " + Quote(word);
+    return false;
+  }
+  if (e.frame < 0) {
+    error = at + "frame " + std::string(word) + " is negative";
+    return false;
+  }
+  if (e.frame < lastFrame_) {
+    error = at + "frame " + std::to_string(e.frame) + " comes before frame " + std::to_string(lastFrame_) +
+            " of line " + std::to_string(lastFrameLine_) + "; lines must be in frame order";
+    return false;
+  }
+  std::string_view name;
+  if (!words.Next(name)) {
+    error = at + "frame " + std::to_string(e.frame) + " has no event (expected down, move, up, key or scroll)";
+    return false;
+  }
+  if (name == "down" || name == "move" || name == "scroll") {
+    e.kind = name == "down"   ? ScriptEvent::Kind::Down
+             : name == "move" ? ScriptEvent::Kind::Move
+                              : ScriptEvent::Kind::Scroll;
+    for (float* v : {&e.value.x, &e.value.y}) {
+      std::string_view number;
+      if (!words.Next(number)) {
+        error = at + Quote(name) + " needs two numbers, X and Y";
+        return false;
+      }
+      if (!ParseFloat(number, *v)) {
+        error = at + Quote(number) + " is not a number";
+        return false;
+      }
+      if (!std::isfinite(*v)) {
+        error = at + Quote(number) + " is not a finite number";
+        return false;
+      }
+    }
+  } else if (name == "up") {
+    e.kind = ScriptEvent::Kind::Up;
+  } else if (name == "key") {
+    e.kind = ScriptEvent::Kind::Key;
+    std::string_view keyName;
+    if (!words.Next(keyName)) {
+      error = at + "'key' needs a key name";
+      return false;
+    }
+    e.key = KeyIndex(keyName);
+    if (e.key < 0) {
+      error = at + "unknown key " + Quote(keyName);
+      return false;
+    }
+  } else {
+    error = at + "unknown event " + Quote(name) + " (expected down, move, up, key or scroll)";
+    return false;
+  }
+  std::string_view extra;
+  if (words.Next(extra)) {
+    error = at + "unexpected " + Quote(extra) + " after the " + std::string(name) + " event";
+    return false;
+  }
+  lastFrame_ = e.frame;
+  lastFrameLine_ = lineNo_;
+  isEvent = true;
+  return true;
+}
+
 bool ParseInputScript(std::string_view text, std::vector<ScriptEvent>& out, std::string& error) {
   std::vector<ScriptEvent> events;
-  long long lastFrame = -1;
-  int lastFrameLine = 0;
-  int lineNo = 0;
+  ScriptLineParser parser;
   while (!text.empty()) {
-    ++lineNo;
     const size_t nl = text.find('\n');
-    std::string_view line = text.substr(0, nl);
+    const std::string_view line = text.substr(0, nl);
     text.remove_prefix(nl == std::string_view::npos ? text.size() : nl + 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    const std::string at = "line " + std::to_string(lineNo) + ": ";
-
-    Words words(line);
-    std::string_view word;
-    if (!words.Next(word) || word[0] == '#') continue;
-
     ScriptEvent e;
-    const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), e.frame);
-    if (ec != std::errc() || end != word.data() + word.size()) {
-      error = at + "expected a frame number first, got " + Quote(word);
-      return false;
-    }
-    if (e.frame < 0) {
-      error = at + "frame " + std::string(word) + " is negative";
-      return false;
-    }
-    if (e.frame < lastFrame) {
-      error = at + "frame " + std::to_string(e.frame) + " comes before frame " + std::to_string(lastFrame) +
-              " of line " + std::to_string(lastFrameLine) + "; lines must be in frame order";
-      return false;
-    }
-    std::string_view name;
-    if (!words.Next(name)) {
-      error = at + "frame " + std::to_string(e.frame) + " has no event (expected down, move, up, key or scroll)";
-      return false;
-    }
-    if (name == "down" || name == "move" || name == "scroll") {
-      e.kind = name == "down"   ? ScriptEvent::Kind::Down
-               : name == "move" ? ScriptEvent::Kind::Move
-                                : ScriptEvent::Kind::Scroll;
-      for (float* v : {&e.value.x, &e.value.y}) {
-        std::string_view number;
-        if (!words.Next(number)) {
-          error = at + Quote(name) + " needs two numbers, X and Y";
-          return false;
-        }
-        if (!ParseFloat(number, *v)) {
-          error = at + Quote(number) + " is not a number";
-          return false;
-        }
-        if (!std::isfinite(*v)) {
-          error = at + Quote(number) + " is not a finite number";
-          return false;
-        }
-      }
-    } else if (name == "up") {
-      e.kind = ScriptEvent::Kind::Up;
-    } else if (name == "key") {
-      e.kind = ScriptEvent::Kind::Key;
-      std::string_view keyName;
-      if (!words.Next(keyName)) {
-        error = at + "'key' needs a key name";
-        return false;
-      }
-      e.key = KeyIndex(keyName);
-      if (e.key < 0) {
-        error = at + "unknown key " + Quote(keyName);
-        return false;
-      }
-    } else {
-      error = at + "unknown event " + Quote(name) + " (expected down, move, up, key or scroll)";
-      return false;
-    }
-    std::string_view extra;
-    if (words.Next(extra)) {
-      error = at + "unexpected " + Quote(extra) + " after the " + std::string(name) + " event";
-      return false;
-    }
-    lastFrame = e.frame;
-    lastFrameLine = lineNo;
-    events.push_back(e);
+    bool isEvent = false;
+    if (!parser.Parse(line, e, isEvent, error)) return false;
+    if (isEvent) events.push_back(e);
   }
   out.insert(out.end(), events.begin(), events.end());
   return true;
+}
+
+ScriptReader::ScriptReader(std::FILE* in) : in_(in) {
+  line_.reserve(kScriptLineLimit + 2);
+}
+
+ScriptReader::~ScriptReader() {
+  if (in_) std::fclose(in_);
+}
+
+// One line without its newline; a line past the limit is cut there (the parser refuses it).
+bool ScriptReader::ReadLine(std::string& line) {
+  line.clear();
+  int c = 0;
+  while ((c = std::getc(in_)) != EOF) {
+    if (c == '\n') return true;
+    if (line.size() <= kScriptLineLimit) line.push_back(static_cast<char>(c));
+    if (line.size() > kScriptLineLimit) return true;
+  }
+  return !line.empty();
+}
+
+bool ScriptReader::Next(ScriptEvent& event) {
+  if (!error_.empty() || !in_) return false;
+  while (ReadLine(line_)) {
+    bool isEvent = false;
+    if (!parser_.Parse(line_, event, isEvent, error_)) return false;
+    if (isEvent) return true;
+  }
+  if (std::ferror(in_)) error_ = "line " + std::to_string(parser_.line() + 1) + ": " + std::strerror(errno);
+  return false;
+}
+
+std::unique_ptr<ScriptReader> OpenScriptFile(const std::string& path, std::string& error) {
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  if (!in) {
+    error = std::string("cannot read the file: ") + std::strerror(errno);
+    return nullptr;
+  }
+  struct stat st {};
+  if (::fstat(::fileno(in), &st) != 0 || S_ISDIR(st.st_mode)) {
+    std::fclose(in);
+    error = "is a folder, not an input recording";
+    return nullptr;
+  }
+  if (S_ISREG(st.st_mode)) {
+    ScriptReader check(in);
+    ScriptEvent e;
+    while (check.Next(e)) {
+    }
+    if (!check.error().empty()) {
+      error = check.error();
+      return nullptr;
+    }
+    in = std::fopen(path.c_str(), "rb");
+    if (!in) {
+      error = std::string("cannot read the file: ") + std::strerror(errno);
+      return nullptr;
+    }
+  }
+  return std::make_unique<ScriptReader>(in);
 }
 
 int FormatScriptLine(const ScriptEvent& event, char* buffer) {

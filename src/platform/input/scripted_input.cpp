@@ -62,6 +62,12 @@ bool ScriptedInput::QueueEvents(const std::vector<ScriptEvent>& events, long lon
   return true;
 }
 
+void ScriptedInput::StreamScript(std::unique_ptr<ScriptReader> reader) {
+  stream_ = std::move(reader);
+  streamHasNext_ = stream_ && stream_->Next(streamNext_);
+  if (stream_ && !streamHasNext_) streamError_ = stream_->error();
+}
+
 void ScriptedInput::Apply(const ScriptEvent& e, RawInput& raw) const {
   switch (e.kind) {
     case ScriptEvent::Kind::Down:
@@ -84,6 +90,11 @@ void ScriptedInput::Apply(const ScriptEvent& e, RawInput& raw) const {
 
 void ScriptedInput::Poll(RawInput& raw) {
   while (next_ < script_.size() && script_[next_].frame <= frame_) Apply(script_[next_++], raw);
+  while (streamHasNext_ && streamNext_.frame <= frame_) {
+    Apply(streamNext_, raw);
+    streamHasNext_ = stream_->Next(streamNext_);
+    if (!streamHasNext_) streamError_ = stream_->error();
+  }
   for (const ScriptEvent& e : now_) Apply(e, raw);
   now_.clear();
   ++frame_;

@@ -1,6 +1,7 @@
 #pragma once
 // Input from a script: tests, the autoplay bot and replays. Press/Move/Release/Key act on the next
 // sampled frame; a queued script places events at the frame numbers it names.
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,10 @@ class ScriptedInput : public InputBackend {
   // Answers false with `error` naming the bad line; nothing is queued then.
   bool QueueScript(std::string_view text, std::string& error, long long frameOffset = 0);
   bool QueueEvents(const std::vector<ScriptEvent>& events, long long frameOffset = 0);
+  // Plays a script read from a stream as the frames come (a replay file): only the next event is
+  // held in memory. A bad line met while playing stops the stream; streamError() then names it.
+  void StreamScript(std::unique_ptr<ScriptReader> reader);
+  const std::string& streamError() const { return streamError_; }
 
   void SetScreenSize(Vec2 size) { screenSize_ = size; }
   // Frames sampled so far; the next Poll samples this frame number.
@@ -46,6 +51,10 @@ class ScriptedInput : public InputBackend {
   std::vector<ScriptEvent> script_;  // in frame order
   size_t next_ = 0;
   std::vector<ScriptEvent> now_;  // for the next frame, in call order
+  std::unique_ptr<ScriptReader> stream_;
+  ScriptEvent streamNext_;
+  bool streamHasNext_ = false;
+  std::string streamError_;
 };
 
 }  // namespace horde

@@ -52,8 +52,14 @@ void Collider::OnDisable() {
 }
 void Collider::OnDestroy() { OnDisable(); }
 
+// Sizes a collider may have in the data: never negative, and far below where the physics loses
+// precision (a 1e30 box swallows the world).
+static const FieldOptions kColliderExtent{.min = 0.0, .max = 1e4};
+
 HORDE_DEFINE_COMPONENT(BoxCollider)
-void BoxCollider::Describe(TypeBuilder<BoxCollider>& b) { b.Field("size", &BoxCollider::size); }
+void BoxCollider::Describe(TypeBuilder<BoxCollider>& b) {
+  b.Field("size", &BoxCollider::size, kColliderExtent);
+}
 
 ColliderDims BoxCollider::Dims(const Vec3& lossyScale) const {
   ColliderDims d;
@@ -65,7 +71,9 @@ ColliderDims BoxCollider::Dims(const Vec3& lossyScale) const {
 }
 
 HORDE_DEFINE_COMPONENT(SphereCollider)
-void SphereCollider::Describe(TypeBuilder<SphereCollider>& b) { b.Field("radius", &SphereCollider::radius); }
+void SphereCollider::Describe(TypeBuilder<SphereCollider>& b) {
+  b.Field("radius", &SphereCollider::radius, kColliderExtent);
+}
 
 ColliderDims SphereCollider::Dims(const Vec3& lossyScale) const {
   ColliderDims d;
@@ -78,8 +86,8 @@ ColliderDims SphereCollider::Dims(const Vec3& lossyScale) const {
 
 HORDE_DEFINE_COMPONENT(CapsuleCollider)
 void CapsuleCollider::Describe(TypeBuilder<CapsuleCollider>& b) {
-  b.Field("radius", &CapsuleCollider::radius)
-      .Field("height", &CapsuleCollider::height)
+  b.Field("radius", &CapsuleCollider::radius, kColliderExtent)
+      .Field("height", &CapsuleCollider::height, kColliderExtent)
       .Field("direction", &CapsuleCollider::direction, {.min = 0, .max = 2});
 }
 

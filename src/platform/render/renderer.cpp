@@ -1,6 +1,7 @@
 #include "platform/render/renderer.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <unordered_map>
@@ -625,7 +626,7 @@ bool Renderer::SaveScreenshot(const std::string& path) {
   if (!ReadPixels(rgba, w, h)) return false;
   for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
   if (!WritePng(path, rgba, w, h)) {
-    Log::Error("screenshot: cannot write " + path);
+    Log::Error("screenshot: cannot write " + path + ": " + std::strerror(errno));
     return false;
   }
   Log::Info("screenshot: " + path);

@@ -1,4 +1,8 @@
 // The one home of the PNG writer's implementation.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -25,9 +29,19 @@ bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int wid
   // Rows arrive bottom first (GL order); PNG rows go top first.
   const int stride = width * 4;
   stbi_flip_vertically_on_write(1);
-  const int ok = stbi_write_png(path.c_str(), width, height, 4, rgba.data(), stride);
+  int length = 0;
+  unsigned char* png = stbi_write_png_to_mem(rgba.data(), stride, width, height, 4, &length);
   stbi_flip_vertically_on_write(0);
-  return ok != 0;
+  if (!png) return false;
+  // Written here rather than by the library, which does not look at what fwrite and fclose answer:
+  // a full disk must not pass for a written picture.
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  bool ok = out && std::fwrite(png, 1, static_cast<size_t>(length), out) == static_cast<size_t>(length);
+  if (out) ok = std::fclose(out) == 0 && ok;
+  const int why = errno;
+  std::free(png);
+  if (!ok) errno = why ? why : EIO;
+  return ok;
 }
 
 }  // namespace horde

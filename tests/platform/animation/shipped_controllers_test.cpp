@@ -65,7 +65,11 @@ void RelayProbe::Describe(TypeBuilder<RelayProbe>& b) {
 
 std::string AssetsDir() {
   if (const char* dir = std::getenv("HORDE_ASSETS")) return dir;
+#ifdef HORDE_TEST_SOURCE_DIR
+  return std::string(HORDE_TEST_SOURCE_DIR) + "/../assets";
+#else
   return (std::filesystem::path(__FILE__).parent_path() / "../../../assets").string();
+#endif
 }
 
 // The rigs of assets/animation/README.md: child paths below the animated object, per controller kind.

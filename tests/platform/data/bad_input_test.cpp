@@ -20,8 +20,8 @@ const BadCase kBadCases[] = {
     {"unknown_component",
      {"bad/unknown_component.scene.json: /objects/0/components/0/type: unknown component type 'Rigidbodyy'"}},
     {"unknown_field",
-     {"bad/unknown_field.scene.json: /objects/0/components/0/Sped: unknown field 'Sped' of AllKinds (its fields: Flag, "
-      "Count, Speed"}},
+     {"bad/unknown_field.scene.json: /objects/0/components/0/Sped: unknown field 'Sped' of AllKinds (did you mean "
+      "'Speed'?) (its fields: Flag, Count, Speed"}},
     {"wrong_type",
      {"bad/wrong_type.scene.json: /objects/0/components/0/Speed: expected a number, got the string \"fast\""}},
     {"out_of_range",

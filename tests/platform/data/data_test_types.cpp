@@ -86,7 +86,11 @@ void RegisterDataTestTypes() {
 }
 
 std::string FixturesDir() {
+#ifdef HORDE_TEST_SOURCE_DIR
+  return std::string(HORDE_TEST_SOURCE_DIR) + "/platform/data/fixtures";
+#else
   return (std::filesystem::path(__FILE__).parent_path() / "fixtures").string();
+#endif
 }
 
 }  // namespace horde::test

@@ -92,13 +92,14 @@ TEST(CheckDataCommand, CleanDataPassesAndBrokenDataListsEveryError) {
   const std::string dir = FixturesDir() + "/broken_game";
   EXPECT_EQ(
       out.str(),
-      "scenes/broken.scene.json: /objects/0/components/0/Speed: expected a value >= 0, got -1\n"
+      "scenes/broken.scene.json: /objects/0/components/0/Speed: expected a value >= 0, got -1 (line 3, object 'B')\n"
       "scenes/broken.scene.json: /objects/0/components/0/Target: missing object 'Nope': no object named 'Nope' "
-      "at the scene root\n"
+      "at the scene root (line 3, object 'B')\n"
       "scenes/gone.scene.json: missing file (looked in " +
           dir +
           ")\n"
-          "templates/stray.template.json: /components/0/lable: unknown field 'lable' of Marker (its fields: label)\n"
+          "templates/stray.template.json: /components/0/lable: unknown field 'lable' of Marker (did you mean "
+          "'label'?) (its fields: label) (line 1, object 'stray')\n"
           "4 errors in the data under " +
           dir + "\n");
 }
