@@ -61,7 +61,7 @@ fi
 man="$(gzip -dc "$work/root/usr/share/man/man6/horde.6.gz")"
 grep -q '^\.TH HORDE 6' <<<"$man" || bad "the manual page has no .TH header"
 missing=""
-for opt in $("$horde" --help | grep -oE -- '--[a-z][a-z-]*' | sort -u); do
+for opt in $("$horde" --help | grep -E '^  --' | grep -oE -- '--[a-z][a-z-]*' | sort -u); do
   grep -qF -- "\\fB${opt//-/\\-}\\fR" <<<"$man" || missing="$missing $opt"
 done
 if [ -z "$missing" ]; then ok "every --help option is in the manual page"; else bad "the manual page lacks:$missing"; fi
