@@ -65,60 +65,70 @@ void WeaponAttachmentManager::Describe(TypeBuilder<WeaponAttachmentManager>& b) 
       .Op("UpgradeMagazine", &WeaponAttachmentManager::UpgradeMagazine);
 }
 
+// The four part slots as one table: each row names the slot's level, its save key, the gun's
+// trigger for a new part, and how to show the part at the slot's level (the one step that depends
+// on the part's type).
+struct WeaponAttachmentManager::PartSlot {
+  int WeaponAttachmentManager::*level;
+  std::string WeaponAttachmentManager::*saveName;
+  int AHashes::*trigger;
+  void (*show)(WeaponAttachmentManager&);
+};
+
+namespace {
+using WAM = WeaponAttachmentManager;
+using PartSlot = WAM::PartSlot;
+constexpr PartSlot kMuzzle{&WAM::muzzleIndex, &WAM::MuzzleSaveName, &AHashes::ReplaceMuzzle, [](WAM& m) {
+                             m.muzzleBehaviour = Handle<MuzzleBehaviour>(SelectAndShow(m.muzzleArray, m.muzzleIndex));
+                           }};
+constexpr PartSlot kScope{&WAM::scopeIndex, &WAM::ScopeSaveName, &AHashes::ReplaceScope, [](WAM& m) {
+                            m.scopeBehaviour = Handle<ScopeBehaviour>(SelectAndShow(m.scopeArray, m.scopeIndex));
+                          }};
+constexpr PartSlot kGrip{&WAM::gripIndex, &WAM::GripSaveName, &AHashes::ReplaceGrip, [](WAM& m) {
+                           m.gripBehaviour = Handle<GripBehaviour>(SelectAndShow(m.gripArray, m.gripIndex));
+                         }};
+constexpr PartSlot kMagazine{
+    &WAM::magazineIndex, &WAM::MagazineSaveName, &AHashes::ReplaceMagazine,
+    [](WAM& m) { m.magazineBehaviour = Handle<MagazineBehaviour>(SelectAndShow(m.magazineArray, m.magazineIndex)); }};
+constexpr const PartSlot* kSlots[] = {&kMuzzle, &kScope, &kGrip, &kMagazine};
+}  // namespace
+
 void WeaponAttachmentManager::SetUpAttachments() {
-  muzzleIndex = scopeIndex = gripIndex = magazineIndex = 0;
+  for (const PartSlot* slot : kSlots) this->*slot->level = 0;
   const WeaponBehaviour* gun = GetComponent<WeaponBehaviour>();
   // A power-up gun always shows its stock parts.
-  if (!(gun && gun->GetIfIsPowerUp())) {
-    muzzleIndex = SavedLevel(MuzzleSaveName);
-    scopeIndex = SavedLevel(ScopeSaveName);
-    gripIndex = SavedLevel(GripSaveName);
-    magazineIndex = SavedLevel(MagazineSaveName);
+  if (!(gun && gun->GetIfIsPowerUp()))
+    for (const PartSlot* slot : kSlots) this->*slot->level = SavedLevel(this->*slot->saveName);
+  for (const PartSlot* slot : kSlots) {
+    slot->show(*this);
+    // The stock sight stays on under an optic until the next upgrade.
+    if (slot == &kScope && !scopeArray.empty())
+      if (ScopeBehaviour* first = scopeArray.front().Get()) first->gameObject().SetActive(true);
   }
-  muzzleBehaviour = Handle<MuzzleBehaviour>(SelectAndShow(muzzleArray, muzzleIndex));
-  scopeBehaviour = Handle<ScopeBehaviour>(SelectAndShow(scopeArray, scopeIndex));
-  // The stock sight stays on under an optic until the next upgrade.
-  if (!scopeArray.empty())
-    if (ScopeBehaviour* first = scopeArray.front().Get()) first->gameObject().SetActive(true);
-  gripBehaviour = Handle<GripBehaviour>(SelectAndShow(gripArray, gripIndex));
-  magazineBehaviour = Handle<MagazineBehaviour>(SelectAndShow(magazineArray, magazineIndex));
   GunAnim = Handle<Animator>(GetComponent<Animator>());
 }
 
-void WeaponAttachmentManager::RefreshGun() {
+// Steps the slot to its next level, shows the part, pops it on the gun, recomputes the gun's
+// stats and saves the level.
+void WeaponAttachmentManager::UpgradePart(const PartSlot& slot) {
+  this->*slot.level += 1;
+  slot.show(*this);
+  if (Animator* a = GunAnim.Get()) a->SetTrigger(AHashes::Get().*slot.trigger);
   if (Weapon* gun = GetComponent<Weapon>()) gun->SetAttachment();
+  SaveLevel(this->*slot.saveName, this->*slot.level);
 }
 
 void WeaponAttachmentManager::UpgradeMuzzle() {
-  muzzleIndex += 1;
-  muzzleBehaviour = Handle<MuzzleBehaviour>(SelectAndShow(muzzleArray, muzzleIndex));
-  if (Animator* a = GunAnim.Get()) a->SetTrigger(AHashes::Get().ReplaceMuzzle);
-  RefreshGun();
-  SaveLevel(MuzzleSaveName, muzzleIndex);
+  UpgradePart(kMuzzle);
 }
-
 void WeaponAttachmentManager::UpgradeScope() {
-  scopeIndex += 1;
-  scopeBehaviour = Handle<ScopeBehaviour>(SelectAndShow(scopeArray, scopeIndex));
-  if (Animator* a = GunAnim.Get()) a->SetTrigger(AHashes::Get().ReplaceScope);
-  RefreshGun();
-  SaveLevel(ScopeSaveName, scopeIndex);
+  UpgradePart(kScope);
 }
-
 void WeaponAttachmentManager::UpgradeGrip() {
-  gripIndex += 1;
-  gripBehaviour = Handle<GripBehaviour>(SelectAndShow(gripArray, gripIndex));
-  if (Animator* a = GunAnim.Get()) a->SetTrigger(AHashes::Get().ReplaceGrip);
-  RefreshGun();
-  SaveLevel(GripSaveName, gripIndex);
+  UpgradePart(kGrip);
 }
-
 void WeaponAttachmentManager::UpgradeMagazine() {
-  magazineIndex += 1;
-  magazineBehaviour = Handle<MagazineBehaviour>(SelectAndShow(magazineArray, magazineIndex));
-  if (Animator* a = GunAnim.Get()) a->SetTrigger(AHashes::Get().ReplaceMagazine);
-  RefreshGun();
-  SaveLevel(MagazineSaveName, magazineIndex);
+  UpgradePart(kMagazine);
 }
 
 Vec3 WeaponAttachmentManager::AnchorPosition(const Handle<GameObject>& anchor) const {

@@ -47,6 +47,9 @@ class WeaponAttachmentManager : public WeaponAttachmentManagerBehaviour {
   std::string GripSaveName = "Grip";
   std::string MagazineSaveName = "Magazine";
 
+  // A row of the part-slot table (in the .cpp): muzzle, scope, grip and magazine are one table.
+  struct PartSlot;
+
   // ---- WeaponAttachmentManagerBehaviour ----
   ScopeBehaviour* GetEquippedScope() const override { return scopeBehaviour.Get(); }
   ScopeBehaviour* GetEquippedScopeDefault() const override { return scopeBehaviour.Get(); }
@@ -80,8 +83,7 @@ class WeaponAttachmentManager : public WeaponAttachmentManagerBehaviour {
 
  private:
   Vec3 AnchorPosition(const Handle<GameObject>& anchor) const;
-  // Tells the gun on this object that its attachments changed.
-  void RefreshGun();
+  void UpgradePart(const PartSlot& slot);
 };
 
 }  // namespace horde
