@@ -71,24 +71,24 @@ void WeaponAttachmentManager::Describe(TypeBuilder<WeaponAttachmentManager>& b) 
 struct WeaponAttachmentManager::PartSlot {
   int WeaponAttachmentManager::*level;
   std::string WeaponAttachmentManager::*saveName;
-  int AHashes::*trigger;
+  int trigger;  // the gun animator's trigger for a new part
   void (*show)(WeaponAttachmentManager&);
 };
 
 namespace {
 using WAM = WeaponAttachmentManager;
 using PartSlot = WAM::PartSlot;
-constexpr PartSlot kMuzzle{&WAM::muzzleIndex, &WAM::MuzzleSaveName, &AHashes::ReplaceMuzzle, [](WAM& m) {
+constexpr PartSlot kMuzzle{&WAM::muzzleIndex, &WAM::MuzzleSaveName, AHashes::ReplaceMuzzle, [](WAM& m) {
                              m.muzzleBehaviour = Handle<MuzzleBehaviour>(SelectAndShow(m.muzzleArray, m.muzzleIndex));
                            }};
-constexpr PartSlot kScope{&WAM::scopeIndex, &WAM::ScopeSaveName, &AHashes::ReplaceScope, [](WAM& m) {
+constexpr PartSlot kScope{&WAM::scopeIndex, &WAM::ScopeSaveName, AHashes::ReplaceScope, [](WAM& m) {
                             m.scopeBehaviour = Handle<ScopeBehaviour>(SelectAndShow(m.scopeArray, m.scopeIndex));
                           }};
-constexpr PartSlot kGrip{&WAM::gripIndex, &WAM::GripSaveName, &AHashes::ReplaceGrip, [](WAM& m) {
+constexpr PartSlot kGrip{&WAM::gripIndex, &WAM::GripSaveName, AHashes::ReplaceGrip, [](WAM& m) {
                            m.gripBehaviour = Handle<GripBehaviour>(SelectAndShow(m.gripArray, m.gripIndex));
                          }};
 constexpr PartSlot kMagazine{
-    &WAM::magazineIndex, &WAM::MagazineSaveName, &AHashes::ReplaceMagazine,
+    &WAM::magazineIndex, &WAM::MagazineSaveName, AHashes::ReplaceMagazine,
     [](WAM& m) { m.magazineBehaviour = Handle<MagazineBehaviour>(SelectAndShow(m.magazineArray, m.magazineIndex)); }};
 constexpr const PartSlot* kSlots[] = {&kMuzzle, &kScope, &kGrip, &kMagazine};
 }  // namespace
@@ -113,7 +113,7 @@ void WeaponAttachmentManager::SetUpAttachments() {
 void WeaponAttachmentManager::UpgradePart(const PartSlot& slot) {
   this->*slot.level += 1;
   slot.show(*this);
-  if (Animator* a = GunAnim.Get()) a->SetTrigger(AHashes::Get().*slot.trigger);
+  if (Animator* a = GunAnim.Get()) a->SetTrigger(slot.trigger);
   if (Weapon* gun = GetComponent<Weapon>()) gun->SetAttachment();
   SaveLevel(this->*slot.saveName, this->*slot.level);
 }
