@@ -24,6 +24,13 @@ T* SelectAndShow(const std::vector<Handle<T>>& array, int index) {
   return shown;
 }
 
+template <class T>
+float PriceAt(const std::vector<Handle<T>>& array, int level) {
+  if (level < 0 || level >= static_cast<int>(array.size())) return 0.0f;
+  const T* part = array[static_cast<size_t>(level)].Get();
+  return part ? part->GetPrice() : 0.0f;
+}
+
 int SavedLevel(const std::string& part) {
   return SaveManager::Instance ? SaveManager::Instance->GetGunPartLevelFromSave(part) : 0;
 }
@@ -71,25 +78,48 @@ void WeaponAttachmentManager::Describe(TypeBuilder<WeaponAttachmentManager>& b) 
 struct WeaponAttachmentManager::PartSlot {
   int WeaponAttachmentManager::*level;
   std::string WeaponAttachmentManager::*saveName;
+  Handle<GameObject> WeaponAttachmentManager::*anchor;
   int trigger;  // the gun animator's trigger for a new part
   void (*show)(WeaponAttachmentManager&);
+  int (*count)(const WeaponAttachmentManager&);
+  float (*price)(const WeaponAttachmentManager&, int level);
 };
 
 namespace {
 using WAM = WeaponAttachmentManager;
 using PartSlot = WAM::PartSlot;
-constexpr PartSlot kMuzzle{&WAM::muzzleIndex, &WAM::MuzzleSaveName, AHashes::ReplaceMuzzle, [](WAM& m) {
-                             m.muzzleBehaviour = Handle<MuzzleBehaviour>(SelectAndShow(m.muzzleArray, m.muzzleIndex));
-                           }};
-constexpr PartSlot kScope{&WAM::scopeIndex, &WAM::ScopeSaveName, AHashes::ReplaceScope, [](WAM& m) {
-                            m.scopeBehaviour = Handle<ScopeBehaviour>(SelectAndShow(m.scopeArray, m.scopeIndex));
-                          }};
-constexpr PartSlot kGrip{&WAM::gripIndex, &WAM::GripSaveName, AHashes::ReplaceGrip, [](WAM& m) {
-                           m.gripBehaviour = Handle<GripBehaviour>(SelectAndShow(m.gripArray, m.gripIndex));
-                         }};
+constexpr PartSlot kMuzzle{
+    &WAM::muzzleIndex,
+    &WAM::MuzzleSaveName,
+    &WAM::MuzzlePos,
+    AHashes::ReplaceMuzzle,
+    [](WAM& m) { m.muzzleBehaviour = Handle<MuzzleBehaviour>(SelectAndShow(m.muzzleArray, m.muzzleIndex)); },
+    [](const WAM& m) { return static_cast<int>(m.muzzleArray.size()); },
+    [](const WAM& m, int level) { return PriceAt(m.muzzleArray, level); }};
+constexpr PartSlot kScope{
+    &WAM::scopeIndex,
+    &WAM::ScopeSaveName,
+    &WAM::ScopePos,
+    AHashes::ReplaceScope,
+    [](WAM& m) { m.scopeBehaviour = Handle<ScopeBehaviour>(SelectAndShow(m.scopeArray, m.scopeIndex)); },
+    [](const WAM& m) { return static_cast<int>(m.scopeArray.size()); },
+    [](const WAM& m, int level) { return PriceAt(m.scopeArray, level); }};
+constexpr PartSlot kGrip{
+    &WAM::gripIndex,
+    &WAM::GripSaveName,
+    &WAM::GripPos,
+    AHashes::ReplaceGrip,
+    [](WAM& m) { m.gripBehaviour = Handle<GripBehaviour>(SelectAndShow(m.gripArray, m.gripIndex)); },
+    [](const WAM& m) { return static_cast<int>(m.gripArray.size()); },
+    [](const WAM& m, int level) { return PriceAt(m.gripArray, level); }};
 constexpr PartSlot kMagazine{
-    &WAM::magazineIndex, &WAM::MagazineSaveName, AHashes::ReplaceMagazine,
-    [](WAM& m) { m.magazineBehaviour = Handle<MagazineBehaviour>(SelectAndShow(m.magazineArray, m.magazineIndex)); }};
+    &WAM::magazineIndex,
+    &WAM::MagazineSaveName,
+    &WAM::MagazinePos,
+    AHashes::ReplaceMagazine,
+    [](WAM& m) { m.magazineBehaviour = Handle<MagazineBehaviour>(SelectAndShow(m.magazineArray, m.magazineIndex)); },
+    [](const WAM& m) { return static_cast<int>(m.magazineArray.size()); },
+    [](const WAM& m, int level) { return PriceAt(m.magazineArray, level); }};
 constexpr const PartSlot* kSlots[] = {&kMuzzle, &kScope, &kGrip, &kMagazine};
 }  // namespace
 
@@ -129,6 +159,32 @@ void WeaponAttachmentManager::UpgradeGrip() {
 }
 void WeaponAttachmentManager::UpgradeMagazine() {
   UpgradePart(kMagazine);
+}
+
+namespace {
+const WeaponAttachmentManager::PartSlot* SlotAt(int slot) {
+  return slot >= 0 && slot < WeaponAttachmentManager::kPartSlotCount ? kSlots[slot] : nullptr;
+}
+}  // namespace
+
+int WeaponAttachmentManager::PartLevel(int slot) const {
+  const PartSlot* s = SlotAt(slot);
+  return s ? this->*s->level : 0;
+}
+int WeaponAttachmentManager::PartCount(int slot) const {
+  const PartSlot* s = SlotAt(slot);
+  return s ? s->count(*this) : 0;
+}
+float WeaponAttachmentManager::PartPrice(int slot, int level) const {
+  const PartSlot* s = SlotAt(slot);
+  return s ? s->price(*this, level) : 0.0f;
+}
+Vec3 WeaponAttachmentManager::PartAnchor(int slot) const {
+  const PartSlot* s = SlotAt(slot);
+  return AnchorPosition(s ? this->*s->anchor : Handle<GameObject>());
+}
+void WeaponAttachmentManager::UpgradePart(int slot) {
+  if (const PartSlot* s = SlotAt(slot)) UpgradePart(*s);
 }
 
 Vec3 WeaponAttachmentManager::AnchorPosition(const Handle<GameObject>& anchor) const {
