@@ -2,8 +2,11 @@
 // step. Prints the median and 95th percentile of the whole frame, the median time in each phase
 // the engine books (physics with the contacts it delivers, navigation, animators, the game's own
 // hooks, rendering), and the heap allocations per frame; once without rendering and once drawn at
-// 720 x 1280 offscreen. HORDE_HEAVY_FRAMES changes the number of measured frames; HORDE_BENCH_PNG
-// names a picture of the drawn stage taken after the warm-up.
+// 720 x 1280 offscreen. The scaled stage runs the same frame with 60 to 480 enemies and 200 to 800
+// projectiles and prints the cost per enemy and per projectile beside the ratio to the standard
+// size measured in the same run, so growth worse than linear shows at once.
+// HORDE_HEAVY_FRAMES changes the number of measured frames; HORDE_BENCH_PNG names a picture of the
+// drawn stage taken after the warm-up.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -80,7 +83,10 @@ struct FrameSamples {
   }
 };
 
-void RunHeavyStage(benchmark::State& state, bool render) {
+// The standard stage's median of this run, for the ratios of the scaled sizes.
+double gStandardMedianMs = 0;
+
+void RunHeavyStage(benchmark::State& state, bool render, HeavyStageLayout layout = {}) {
   RegisterAllTypes();
   Log::SetConsoleEnabled(false);
   if (!AllocationsAreCounted()) {
@@ -116,7 +122,7 @@ void RunHeavyStage(benchmark::State& state, bool render) {
   FrameSamples samples;
   samples.Reserve(static_cast<size_t>(measured));
   long long launches = 0, hits = 0;
-  int moving = 0, alive = 0, playing = 0, numbers = 0, blood = 0;
+  int moving = 0, alive = 0, onMesh = 0, playing = 0, numbers = 0, blood = 0;
   double damage = 0;
   {
     Engine engine;
@@ -136,7 +142,7 @@ void RunHeavyStage(benchmark::State& state, bool render) {
       return;
     }
     engine.SetSceneSource(&source);
-    HeavyStageRig rig(source);
+    HeavyStageRig rig(source, layout);
     if (!rig.Start(engine, error)) {
       state.SkipWithError(("the heavy stage does not start: " + error).c_str());
       return;
@@ -176,6 +182,7 @@ void RunHeavyStage(benchmark::State& state, bool render) {
     damage = rig.damageDealt() - damageBefore;
     moving = rig.enemiesMoving();
     alive = rig.enemiesAlive();
+    onMesh = rig.enemiesOnMesh();
     if (renderer) engine.RemoveSystem(renderer.get());
     audio.Uninstall();
   }
@@ -200,8 +207,11 @@ void RunHeavyStage(benchmark::State& state, bool render) {
   if (render) state.counters["render_ms"] = Quantile(samples.render, 0.5) * ms;
   state.counters["allocs_per_frame"] = static_cast<double>(allocTotal) / n;
 
+  const bool standard =
+      layout.enemies == HeavyStageLayout{}.enemies && layout.projectiles == HeavyStageLayout{}.projectiles;
+  if (standard && !render) gStandardMedianMs = median;
   std::printf(
-      "\nheavy stage%s, %d frames after %d warm-up (medians per frame, ms)\n"
+      "\nheavy stage %d enemies x %d projectiles%s, %d frames after %d warm-up (medians per frame, ms)\n"
       "  whole frame  median %.3f  p95 %.3f\n"
       "  physics %.3f (contacts and the hit path they call included)  navigation %.3f  animators %.3f\n"
       "  game code %.3f (updates, routines, delayed calls, late updates)  render %.3f  rest %.3f\n"
@@ -209,12 +219,21 @@ void RunHeavyStage(benchmark::State& state, bool render) {
       "  per frame: %.1f launches, %.1f projectiles stopped by a contact, %.0f damage dealt\n"
       "  at mid-run: %d of 30 bursts playing, %d damage numbers and %d blood splashes shown; at the end %d enemies "
       "alive, %d walking\n",
-      render ? " drawn at 720 x 1280 offscreen" : " without rendering", static_cast<int>(n), kWarmUpFrames, median, p95,
-      Quantile(samples.physics, 0.5) * ms, Quantile(samples.navigation, 0.5) * ms,
-      Quantile(samples.animators, 0.5) * ms, Quantile(samples.game, 0.5) * ms, Quantile(samples.render, 0.5) * ms,
-      Quantile(samples.rest, 0.5) * ms, static_cast<double>(allocTotal) / n, allocMax, framesAllocating,
-      static_cast<int>(n), static_cast<double>(launches) / n, static_cast<double>(hits) / n, damage / n, playing,
-      numbers, blood, alive, moving);
+      layout.enemies, layout.projectiles, render ? " drawn at 720 x 1280 offscreen" : " without rendering",
+      static_cast<int>(n), kWarmUpFrames, median, p95, Quantile(samples.physics, 0.5) * ms,
+      Quantile(samples.navigation, 0.5) * ms, Quantile(samples.animators, 0.5) * ms, Quantile(samples.game, 0.5) * ms,
+      Quantile(samples.render, 0.5) * ms, Quantile(samples.rest, 0.5) * ms, static_cast<double>(allocTotal) / n,
+      allocMax, framesAllocating, static_cast<int>(n), static_cast<double>(launches) / n, static_cast<double>(hits) / n,
+      damage / n, playing, numbers, blood, alive, moving);
+  const double perEnemyUs = median * 1000.0 / layout.enemies, perProjectileUs = median * 1000.0 / layout.projectiles;
+  state.counters["us_per_enemy"] = perEnemyUs;
+  state.counters["on_mesh"] = onMesh;
+  std::printf("  %.2f us per enemy, %.2f us per projectile; %d of %d enemies held by the navigation crowd%s\n",
+              perEnemyUs, perProjectileUs, onMesh, layout.enemies,
+              onMesh < layout.enemies ? " (SOME ARE LEFT STANDING)" : "");
+  if (!standard && gStandardMedianMs > 0)
+    std::printf("  %.2fx the standard stage's median (%.3f ms) for %.2fx the enemies and %.2fx the projectiles\n",
+                median / gStandardMedianMs, gStandardMedianMs, layout.enemies / 60.0, layout.projectiles / 200.0);
   std::fflush(stdout);
 }
 
@@ -225,8 +244,27 @@ void BM_HeavyStageFrameRendered(benchmark::State& state) {
   RunHeavyStage(state, true);
 }
 
+// Arguments: enemies, projectiles.
+void BM_HeavyStageScaled(benchmark::State& state) {
+  HeavyStageLayout layout;
+  layout.enemies = static_cast<int>(state.range(0));
+  layout.projectiles = static_cast<int>(state.range(1));
+  RunHeavyStage(state, false, layout);
+}
+
 BENCHMARK(BM_HeavyStageFrame)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_HeavyStageFrameRendered)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_HeavyStageScaled)
+    ->ArgNames({"enemies", "projectiles"})
+    ->Args({120, 200})
+    ->Args({240, 200})
+    ->Args({480, 200})
+    ->Args({60, 400})
+    ->Args({60, 800})
+    ->Args({480, 800})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace horde

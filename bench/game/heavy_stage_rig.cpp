@@ -340,4 +340,11 @@ int HeavyStageRig::enemiesMoving() const {
   return n;
 }
 
+int HeavyStageRig::enemiesOnMesh() const {
+  int n = 0;
+  for (const EnemyBehavior* e : enemies_)
+    if (const PathAgent* a = e->AI.Get()) n += a->isOnMesh();
+  return n;
+}
+
 }  // namespace horde

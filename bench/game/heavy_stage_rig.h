@@ -44,6 +44,7 @@ class HeavyStageRig {
   // Copies of a shipped effect pool shown now; -1 for a tag without a pool.
   int effectsShown(const char* tag) const;
   int enemiesMoving() const;  // path agents with speed above a crawl
+  int enemiesOnMesh() const;  // path agents the navigation crowd holds
 
  private:
   bool LoadData(std::string& error);

@@ -1,17 +1,22 @@
-// The shipped scene: loading it from JSON to its first frame (navigation mesh baked), and baking the
+// The shipped scene: loading it from JSON to its first frame (navigation mesh baked), at a first
+// launch and at a later one that finds what the first made in the cache on disk, and baking the
 // navigation mesh of each level as the level controller shows it.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "app/all_types.h"
 #include "game_flow/level_control.h"
 #include "platform/core/asset_database.h"
+#include "platform/core/derived_cache.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/data/json_scene_source.h"
+#include "platform/navigation/nav_mesh_cache.h"
 #include "platform/navigation/navigation.h"
 #include "platform/ui/icon_atlas.h"
 
@@ -23,12 +28,14 @@ std::string AssetsDir() {
   return env ? env : HORDE_BENCH_ASSETS;
 }
 
-// Cold: an empty asset database, so every asset and template is read, parsed and prepared again.
+// Cold: an empty asset database and no baked mesh kept, so every asset and template is read, parsed
+// and prepared again and the level's navigation mesh baked.
 void BM_ShippedSceneLoadToFirstFrame(benchmark::State& state) {
   RegisterAllTypes();
   Log::SetConsoleEnabled(false);
   for (auto _ : state) {
     AssetDatabase::Get().Clear();
+    NavMeshCache::Clear();
     BuildIconAtlas(AssetDatabase::Get());  // drawn by code at launch, as the game does
     Engine engine;
     JsonSceneSource source(AssetsDir());
@@ -47,6 +54,43 @@ void BM_ShippedSceneLoadToFirstFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ShippedSceneLoadToFirstFrame)->Unit(benchmark::kMillisecond);
+
+// The same cold load at a later launch: the sounds and the level's mesh made by an earlier one are
+// read from the cache on disk (a fresh directory, filled by one untimed load first).
+void BM_ShippedSceneLoadToFirstFrameCachedOnDisk(benchmark::State& state) {
+  RegisterAllTypes();
+  Log::SetConsoleEnabled(false);
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("horde-bench-cache-" + std::to_string(::getpid()));
+  DerivedCache::SetDirectory(dir.string());
+  auto load = [&state] {
+    AssetDatabase::Get().Clear();
+    NavMeshCache::Clear();
+    BuildIconAtlas(AssetDatabase::Get());
+    Engine engine;
+    JsonSceneSource source(AssetsDir());
+    DataErrors errors;
+    std::string error;
+    if (!source.Open(errors) || (engine.SetSceneSource(&source), !engine.LoadSceneNow(0, &error))) {
+      state.SkipWithError("the shipped scene does not load");
+      return false;
+    }
+    engine.Tick();
+    return true;
+  };
+  if (load()) {
+    const long long filled = DerivedCache::stores();
+    for (auto _ : state)
+      if (!load()) break;
+    state.counters["entries"] = static_cast<double>(filled);
+    state.counters["read_per_load"] =
+        static_cast<double>(DerivedCache::loads()) / static_cast<double>(state.iterations());
+  }
+  DerivedCache::SetDirectory("");
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+}
+BENCHMARK(BM_ShippedSceneLoadToFirstFrameCachedOnDisk)->Unit(benchmark::kMillisecond);
 
 // Each level shown alone, then the navigation graphs rescanned, as the level controller does.
 void BM_ShippedLevelBake(benchmark::State& state) {
@@ -75,7 +119,10 @@ void BM_ShippedLevelBake(benchmark::State& state) {
   }
   for (auto& level : lc->LevelList) level->SetActive(false);
   lc->LevelList[index]->SetActive(true);
-  for (auto _ : state) benchmark::DoNotOptimize(Navigation::Scan());
+  for (auto _ : state) {
+    NavMeshCache::Clear();  // a bake each time, not the kept mesh
+    benchmark::DoNotOptimize(Navigation::Scan());
+  }
 }
 BENCHMARK(BM_ShippedLevelBake)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
 

@@ -57,6 +57,9 @@ AssetRootQuery ThisProgramsAssetQuery(const std::string& assetsOption) {
   AssetRootQuery q;
   q.option = assetsOption;
   if (const char* env = std::getenv("HORDE_ASSETS"); env && *env) q.environment = env;
+#ifdef HORDE_WEB_ASSETS
+  if (q.environment.empty()) q.environment = HORDE_WEB_ASSETS;  // packed beside the page
+#endif
   std::error_code ec;
   const fs::path self = fs::read_symlink("/proc/self/exe", ec);
   if (!ec) q.executable = self.string();

@@ -1,5 +1,9 @@
 #include "app/autoplay.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -242,8 +246,13 @@ void Autoplay::EndLevel(const char* outcome) {
   const double seconds = Time::time() - levelStart_;
   results_.push_back({shown ? shown->name : std::string("?"), outcome, seconds, kills_});
   gameSecondsTotal_ += seconds;
+  std::string heap;
+#if defined(__GLIBC__)
+  // The live heap after each level: a long run must not keep growing (checked by a long test).
+  heap = ", live heap " + std::to_string(mallinfo2().uordblks / 1024) + " KB";
+#endif
   Log::Info("Autoplay: " + results_.back().level + " " + outcome + " after " + std::to_string(seconds) +
-            " s of game time, " + std::to_string(kills_) + " enemies shot");
+            " s of game time, " + std::to_string(kills_) + " enemies shot" + heap);
   endedAt_ = Time::unscaledTime();
   Lift();
 }

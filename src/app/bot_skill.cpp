@@ -1,6 +1,8 @@
 #include "app/bot_skill.h"
 
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -11,6 +13,8 @@ namespace horde::app {
 namespace {
 
 using nlohmann::json;
+
+constexpr uintmax_t kMaxSkillsFileBytes = 1 << 20;
 
 struct NumberField {
   const char* key;
@@ -33,6 +37,16 @@ std::string Known(const json& profiles) {
 
 bool LoadBotSkill(const std::string& assetsDir, const std::string& name, BotSkill& out, std::string& error) {
   const std::string path = assetsDir + "/" + kBotSkillsFile;
+  // Only a regular file of a sensible size: a pipe or a device named here must not hang the start.
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    error = path + ": not a regular file (the bot's skill profiles)";
+    return false;
+  }
+  if (std::filesystem::file_size(path, ec) > kMaxSkillsFileBytes || ec) {
+    error = path + ": larger than " + std::to_string(kMaxSkillsFileBytes / 1024) + " KB; not a skills file";
+    return false;
+  }
   std::ifstream in(path);
   if (!in) {
     error = path + ": cannot read the bot's skill profiles";

@@ -1,5 +1,6 @@
 // Horde: plays in a window where there is a display; otherwise (or with --headless) runs the same
 // game headless on a fixed step, optionally driven by the autoplay bot, and reports what happened.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -15,12 +16,17 @@
 #include "app/option_table.h"
 #include "app/options.h"
 #include "app/quit_signals.h"
+#include "app/run_report.h"
+#include "app/state_hash.h"
+#include "app/web_loop.h"
 #include "game_flow/game_control.h"
 #include "game_flow/level_control.h"
+#include "game_flow/stage_aim_check.h"
 #include "game_flow/stored_keys.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_engine.h"
 #include "platform/audio/audio_output.h"
+#include "platform/core/derived_cache.h"
 #include "platform/core/dev_keys.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -38,18 +44,23 @@
 #include "platform/render/game_window.h"
 #include "platform/render/renderer.h"
 #include "platform/render/ui_overlay.h"
+#include "platform/sdk/browser_haptics.h"
 #include "platform/sdk/simulated_sdks.h"
 #include "platform/storage/settings.h"
 #include "platform/storage/settings_store.h"
 #include "platform/ui/icon_atlas.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_system.h"
+#include "services/run_stats.h"
 
 namespace {
 
 using horde::Log;
 
 bool HasDisplay() {
+#ifdef __EMSCRIPTEN__
+  return true;  // the page's canvas
+#endif
   const char* driver = std::getenv("SDL_VIDEODRIVER");
   if (driver && (std::string(driver) == "offscreen" || std::string(driver) == "dummy")) return false;
   return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
@@ -85,6 +96,8 @@ int main(int argc, char** argv) {
   horde::Log::ParseLevel(opts.logLevel, level);
   horde::Log::SetLevel(level);
   horde::RegisterAllTypes();
+  // Sounds and navigation meshes made at a launch are kept for the next one.
+  horde::DerivedCache::SetDirectory(horde::DerivedCache::DefaultDirectory());
   const horde::app::AssetRoot root = horde::app::FindAssetRoot(horde::app::ThisProgramsAssetQuery(opts.assetsDir));
   if (root.dir.empty()) {
     std::string looked;
@@ -108,7 +121,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (opts.checkData)
-    return horde::CheckData(assets, std::cout, [](horde::AssetDatabase& db) { horde::BuildIconAtlas(db); });
+    return horde::CheckData(assets, std::cout, [](horde::AssetDatabase& db) { horde::BuildIconAtlas(db); },
+                            {horde::CheckStagesAim});
 
   const bool wantScreenshot = !opts.screenshotPath.empty();
   if (!opts.headless && !wantScreenshot && !HasDisplay()) {
@@ -128,6 +142,35 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  // What the run did, for --report: fed by the game's hooks, written by FinishReport on every way out.
+  // The collector keeps an entry per level, so it is fed only when a report is asked for.
+  horde::RunStats runStats;
+  if (!opts.reportPath.empty()) horde::RunStats::Install(&runStats);
+  const auto wallStart = std::chrono::steady_clock::now();
+  long long frames = 0;
+  horde::SimulatedSdks* sdksForReport = nullptr;
+  const horde::SettingsStore* storeForReport = nullptr;
+  auto FinishReport = [&](const char* endedBy) {
+    if (opts.reportPath.empty()) return true;
+    horde::app::RunReportContext context;
+    context.seed = opts.seed;
+    if (opts.autoplay) context.botSkill = opts.botSkill.empty() ? "expert" : opts.botSkill;
+    context.endedBy = endedBy;
+    context.frames = frames;
+    context.gameSeconds = horde::Time::time();
+    context.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    if (sdksForReport) {
+      context.interstitialAds = sdksForReport->ads().shownCount(horde::AdType::Interstitial);
+      context.rewardedAds = sdksForReport->ads().shownCount(horde::AdType::RewardedVideo);
+    }
+    std::string reportError;
+    if (!horde::app::WriteRunReport(opts.reportPath, runStats, storeForReport, context, reportError)) {
+      std::fprintf(stderr, "horde: --report: %s\n", reportError.c_str());
+      return false;
+    }
+    return true;
+  };
+
   // Progress: the player's database, kept safe (a corrupt file is moved aside, never deleted).
   const std::string savePath = opts.savePath.empty() ? horde::DefaultProgressPath() : opts.savePath;
   horde::StoreOpenResult store;
@@ -141,10 +184,12 @@ int main(int argc, char** argv) {
   }
   if (!store.store) {
     std::fprintf(stderr, "horde: cannot open the progress database %s: %s\n", savePath.c_str(), store.message.c_str());
+    FinishReport("error");
     return 1;
   }
   if (!store.movedAside.empty()) std::printf("horde: the old progress was kept at %s\n", store.movedAside.c_str());
   horde::Settings::SetStore(store.store.get());
+  storeForReport = store.store.get();
 
   horde::GameControl::StartStageName = opts.stage;
   horde::Engine engine;
@@ -165,6 +210,7 @@ int main(int argc, char** argv) {
     window = horde::GameWindow::Open(wo, &error);
     if (!window) {
       std::fprintf(stderr, "horde: cannot open a window: %s\n", error.c_str());
+      FinishReport("error");
       return 1;
     }
     renderer = std::make_unique<horde::Renderer>(*window);
@@ -199,11 +245,13 @@ int main(int argc, char** argv) {
     auto replay = horde::OpenScriptFile(opts.replayPath, error);
     if (!replay) {
       std::fprintf(stderr, "horde: --replay %s: %s\n", opts.replayPath.c_str(), error.c_str());
+      FinishReport("error");
       return 2;
     }
     scripted->StreamScript(std::move(replay));
     if (!scripted->streamError().empty()) {
       std::fprintf(stderr, "horde: --replay %s: %s\n", opts.replayPath.c_str(), scripted->streamError().c_str());
+      FinishReport("error");
       return 2;
     }
   }
@@ -212,6 +260,7 @@ int main(int argc, char** argv) {
     recorder = std::make_unique<horde::InputRecorder>(opts.recordPath);
     if (!recorder->ok()) {
       std::fprintf(stderr, "horde: --record %s: cannot write the file\n", opts.recordPath.c_str());
+      FinishReport("error");
       return 2;
     }
     input.SetRecorder(recorder.get());
@@ -221,6 +270,8 @@ int main(int argc, char** argv) {
                                ? std::unique_ptr<horde::AudioOutput>(std::make_unique<horde::NullAudioOutput>())
                                : horde::MakeSdlAudioOutput());
   if (!audio.Install(engine, error)) Log::Warn("audio: " + error + "; running without sound");
+  runStats.soundSource = [&audio] { return &audio.startedCounts(); };
+  runStats.stateHasher = [&engine] { return horde::app::StateHash(engine.scene()); };
 
   horde::SdkConfig sdkConfig;
   horde::ParseAdAvailability(opts.ads, sdkConfig.ads);
@@ -228,16 +279,23 @@ int main(int argc, char** argv) {
   if (const char* key = std::getenv("HORDE_AD_APP_KEY"); key && *key) sdkConfig.adAppKey = key;
   horde::SimulatedSdks sdks(sdkConfig);
   sdks.Install(engine);
+  sdksForReport = &sdks;
+#ifdef __EMSCRIPTEN__
+  horde::BrowserHaptics browserHaptics;  // the phone's own motor instead of the simulated shake
+  engine.SetService<horde::Haptics>(&browserHaptics);
+#endif
 
   horde::JsonSceneSource builds(assets);
   horde::DataErrors dataErrors;
   if (!builds.Open(dataErrors)) {
     std::fprintf(stderr, "horde: %s\n", horde::JoinErrors(dataErrors).c_str());
+    FinishReport("error");
     return 1;
   }
   engine.SetSceneSource(&builds);
   if (!engine.LoadSceneNow(0, &error)) {
     std::fprintf(stderr, "horde: the first scene does not load:\n%s\n", error.c_str());
+    FinishReport("error");
     return 1;
   }
 
@@ -245,6 +303,7 @@ int main(int argc, char** argv) {
     const int count = static_cast<int>(horde::LevelControl::Instance->LevelList.size());
     if (*opts.level > count) {
       std::fprintf(stderr, "horde: --level %d: the game has %d levels\n", *opts.level, count);
+      FinishReport("error");
       return 2;
     }
   }
@@ -259,7 +318,41 @@ int main(int argc, char** argv) {
 
   const long long maxFrames = opts.frames.value_or(-1);
   const double maxSeconds = opts.seconds.value_or(-1.0);
-  long long frames = 0;
+#ifdef __EMSCRIPTEN__
+  {
+    // The browser drives the loop. A bot plays on the fixed clock, as it does headless, so a run
+    // gives the same result however fast the page draws.
+    horde::app::WebLoop loop;
+    engine.SetFixedClock(opts.headless || opts.autoplay);
+    loop.budgetMs = opts.headless ? 30.0 : 0.0;
+    loop.frame = [&, last = horde::app::WebNow()]() mutable {
+      if (engine.quitRequested()) return false;
+      if (maxFrames >= 0 && frames >= maxFrames) return false;
+      if (maxSeconds >= 0 && horde::Time::time() >= maxSeconds) return false;
+      const double now = horde::app::WebNow();
+      if (window) {
+        if (!window->PumpEvents()) return false;
+        if (window->paused()) {
+          last = now;  // a hidden page's time is not frame time
+          return true;
+        }
+        // The canvas follows the page (a turned phone, the address bar hiding, full screen).
+        int dw = 0, dh = 0;
+        window->DrawableSize(dw, dh);
+        horde::Screen::SetSize(dw, dh, window->pixelScale());
+      }
+      engine.Tick(now - last);
+      last = now;
+      ++frames;
+      return true;
+    };
+    loop.done = [&] {
+      std::printf("horde: ran %lld frames (%.2f s of game time)\n", frames, horde::Time::time());
+      if (bot) bot->PrintSummary();
+    };
+    horde::app::RunWebLoop(std::move(loop));
+  }
+#endif
   if (window && !opts.headless) {
     horde::RunOptions run;
     run.maxFrames = maxFrames;
@@ -278,10 +371,12 @@ int main(int argc, char** argv) {
   // A replay read as it plays (a pipe) may meet its bad line late.
   if (scripted && !scripted->streamError().empty()) {
     std::fprintf(stderr, "horde: --replay %s: %s\n", opts.replayPath.c_str(), scripted->streamError().c_str());
+    FinishReport("error");
     return 2;
   }
   if (recorder && !recorder->Close(error)) {
     std::fprintf(stderr, "horde: --record %s: %s\n", opts.recordPath.c_str(), error.c_str());
+    FinishReport("error");
     return 1;
   }
 
@@ -291,6 +386,19 @@ int main(int argc, char** argv) {
                     : engine.quitRequested()            ? "asked by the game"
                                                         : nullptr;
   if (why) std::printf("horde: quitting (%s); progress is saved in %s\n", why, savePath.c_str());
+
+  // Why the run ended, for the report: a signal, a limit reached, the bot done with its levels (the
+  // last one lost or not), or the window closed (or the game asked to quit).
+  const char* endedBy = "window";
+  if (horde::app::QuitSignal())
+    endedBy = "signal";
+  else if (maxFrames >= 0 && frames >= maxFrames)
+    endedBy = "frames";
+  else if (maxSeconds >= 0 && horde::Time::time() >= maxSeconds)
+    endedBy = "seconds";
+  else if (bot && bot->finished())
+    endedBy = !runStats.levels().empty() && runStats.levels().back().result == "lost" ? "lost" : "levels";
+  const bool reported = FinishReport(endedBy);
 
   if (wantScreenshot && renderer) {
     if (!renderer->SaveScreenshot(opts.screenshotPath)) {
@@ -307,5 +415,8 @@ int main(int argc, char** argv) {
   engine.RemoveSystem(&input);
   if (renderer) engine.RemoveSystem(renderer.get());
   engine.RemoveSystem(&navDebug);
-  return 0;
+  runStats.soundSource = nullptr;
+  runStats.stateHasher = nullptr;
+  horde::RunStats::Install(nullptr);
+  return reported ? 0 : 1;
 }

@@ -30,6 +30,7 @@ constexpr std::array kOptions{
     OptionDoc{"--size", "WxH", "window size, or the virtual screen of a headless run (default 720x1280)"},
     OptionDoc{"--record", "FILE", "write this run's input, one event a line"},
     OptionDoc{"--replay", "FILE", "feed that input instead of the player's"},
+    OptionDoc{"--report", "PATH", "at exit, write what happened (levels, shots, sounds, progress) as JSON"},
     OptionDoc{"--log-level", "L", "error, warn, info (default), debug"},
     OptionDoc{"--ads", "WHICH", "simulated ad network: all (default), rewarded, none"},
     OptionDoc{"--ad-fail", "", "simulated rewarded ads report failure"},

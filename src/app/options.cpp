@@ -165,7 +165,8 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
         return std::nullopt;
       }
       o.botSkill = v;
-    } else if (a == "--save" || a == "--assets" || a == "--screenshot" || a == "--record" || a == "--replay") {
+    } else if (a == "--save" || a == "--assets" || a == "--screenshot" || a == "--record" || a == "--replay" ||
+               a == "--report") {
       if (!value(v)) return std::nullopt;
       if (v.empty()) {
         error = "option " + std::string(a) + " needs a non-empty path";
@@ -175,6 +176,7 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
                             : a == "--assets"     ? o.assetsDir
                             : a == "--screenshot" ? o.screenshotPath
                             : a == "--record"     ? o.recordPath
+                            : a == "--report"     ? o.reportPath
                                                   : o.replayPath;
       target = v;
     } else {

@@ -25,6 +25,7 @@ struct Options {
   std::string screenshotPath;
   std::string recordPath;
   std::string replayPath;
+  std::string reportPath;  // empty: no run report
   unsigned long long seed = 1;
   int width = 720;
   int height = 1280;

@@ -21,6 +21,9 @@ class BulletControl : public Component {
   // Called by the gun for each projectile it launches; also clears the trail of a reused one.
   void SetDamage(float damage);
   float GetDamage() const { return Damage; }
+  // The number of the shot that threw this projectile (for the run's hit count; 0 when unknown).
+  void SetShot(long long shot) { Shot = shot; }
+  long long GetShot() const { return Shot; }
   GameObject* GetExplosionEffect() const { return ExplosionEffect.Get(); }
   TrailRenderer* GetTrail() const { return Trail.Get(); }
 
@@ -32,6 +35,7 @@ class BulletControl : public Component {
   void PlaySurfaceImpact(const GameObject& surface, const Vec3& normal);
 
   float Damage = 0;
+  long long Shot = 0;
   Handle<GameObject> ExplosionEffect;  // child explosion object of rockets and grenades
   Handle<TrailRenderer> Trail;         // found on the first SetDamage
 };

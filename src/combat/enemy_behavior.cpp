@@ -15,12 +15,14 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "player/character_control.h"
+#include "services/run_stats.h"
 
 namespace horde {
 
 namespace {
 constexpr int kDieTrigger = Animator::Hash("Die");
 constexpr std::string_view kHitPrefix = "Hit ";
+constexpr float kPushLift = 0.6f;  // upward share of a blast's push
 
 // Every rigid body below the root, the ragdoll parts, in hierarchy order. The list is reused so a
 // death in the middle of play makes no allocation once the first enemy has been wired.
@@ -70,6 +72,8 @@ void EnemyBehavior::Describe(TypeBuilder<EnemyBehavior>& b) {
 void EnemyBehavior::SetUp() {
   AI = Handle<PathAgent>(GetComponentInChildren<PathAgent>(true));
   HP = MaxHP;
+  ragdollOn_ = false;
+  pushSpeed_ = 0;
   StageParent = Handle<SingleStageManager>(GetComponentInParent<SingleStageManager>(true));
   Anim = Handle<Animator>(GetComponentInChildren<Animator>(true));
   for (Rigidbody* body : RagdollBodies(gameObject())) {
@@ -114,6 +118,7 @@ void EnemyBehavior::GetHit(float Damage) {
 void EnemyBehavior::Die() {
   if (IsDead) return;
   IsDead = true;
+  RunStats::EnemyKilled();
   if (PathAgent* agent = AI.Get()) {
     agent->isStopped = true;
     agent->SetEnabled(false);
@@ -132,6 +137,28 @@ void EnemyBehavior::Die() {
 void EnemyBehavior::TurnOnRagdoll() {
   if (Animator* anim = Anim.Get()) anim->SetEnabled(false);
   for (Rigidbody* body : RagdollBodies(gameObject())) body->SetKinematic(false);
+  ragdollOn_ = true;
+  ApplyPush();
+}
+
+void EnemyBehavior::PushAway(const Vec3& from, float speed) {
+  if (speed <= pushSpeed_) return;
+  pushSpeed_ = speed;
+  pushFrom_ = from;
+  if (ragdollOn_) ApplyPush();
+}
+
+// Away from the blast and upwards, so the body is thrown rather than slid along the ground.
+void EnemyBehavior::ApplyPush() {
+  if (pushSpeed_ <= 0) return;
+  for (Rigidbody* body : RagdollBodies(gameObject())) {
+    Vec3 away = body->transform().position() - pushFrom_;
+    away.y = 0;
+    const float flat = glm::length(away);
+    away = flat > 1e-3f ? away / flat : transform().forward() * -1.0f;
+    body->SetVelocity(glm::normalize(away + Vec3(0, kPushLift, 0)) * pushSpeed_);
+  }
+  pushSpeed_ = 0;
 }
 
 void EnemyBehavior::TurnOffObject() {

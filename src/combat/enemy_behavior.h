@@ -65,6 +65,9 @@ class EnemyBehavior : public Component {
 
   // Counts a body-part break attempt; true while fewer than kMaxPartBreaks have been made.
   bool GetIfCanBreak();
+  // A blast at `from` throws the body away at `speed` metres a second once it falls limp (at once
+  // if it already has); the strongest push since death wins. A living enemy keeps it for its death.
+  void PushAway(const Vec3& from, float speed);
 
   // For tests and tools.
   SingleStageManager* GetStageParent() const { return StageParent.Get(); }
@@ -82,6 +85,10 @@ class EnemyBehavior : public Component {
   int PartsBroke = 0;
   Handle<LocalAvoidance> RVO;
   Handle<Collider> RootCollider;
+  bool ragdollOn_ = false;
+  float pushSpeed_ = 0;
+  Vec3 pushFrom_{0, 0, 0};
+  void ApplyPush();
 };
 
 }  // namespace horde

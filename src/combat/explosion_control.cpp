@@ -12,6 +12,7 @@ void ExplosionControl::Describe(TypeBuilder<ExplosionControl>& b) {
   b.Field("ImpactAura", &ExplosionControl::ImpactAura)
       .Field("Particle", &ExplosionControl::Particle)
       .Field("Damage", &ExplosionControl::Damage, {.min = 0.0})
+      .Field("Push", &ExplosionControl::Push, {.min = 0.0})
       .Field("ExplosionSound", &ExplosionControl::ExplosionSound)
       .Op("Explode", &ExplosionControl::Explode)
       .Op("CompletedExplode", &ExplosionControl::CompletedExplode);

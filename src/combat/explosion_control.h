@@ -21,6 +21,8 @@ class ExplosionControl : public Component {
   void Explode();
   void SetDamage(float damage) { Damage = damage; }
   float GetDamage() const { return Damage; }
+  // Metres a second the blast throws the bodies of enemies it kills, away from its centre.
+  float GetPush() const { return Push; }
   GameObject* GetImpactAura() const { return ImpactAura.Get(); }
 
   void OnCreate() override;
@@ -33,6 +35,7 @@ class ExplosionControl : public Component {
   Handle<GameObject> ImpactAura;
   Handle<ParticleSystem> Particle;
   float Damage = 0;
+  float Push = 0;
   AssetRef<AudioClip> ExplosionSound;
   TweenHandle grow_;
 };

@@ -12,6 +12,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/collision.h"
 #include "platform/physics/rigidbody.h"
+#include "services/run_stats.h"
 
 namespace horde {
 
@@ -57,9 +58,18 @@ void HitDetector::OnCollisionEnter(const Collision& collision) {
   const ContactPoint& contact = collision.GetContact(0);
   const Vec3 point = contact.point;
   const Quat splashRotation = math::LookRotation(-contact.normal);
+  if (collision.gameObject->layer() == kProjectileLayer) {
+    const BulletControl* bullet = collision.gameObject->GetComponent<BulletControl>();
+    RunStats::ProjectileHit(bullet ? bullet->GetShot() : 0);
+  }
   const float finalDamage = SetDamageEffectAtImpact(damage, point);
   combat_feedback::SpawnEffectOnBulletImpact("Blood Effect", point, splashRotation);
   PartGetHit(finalDamage);
+  if (collision.gameObject->layer() == kExplosionLayer) {
+    const ExplosionControl* blast = collision.gameObject->GetComponentInParent<ExplosionControl>(true);
+    if (EnemyBehavior* enemy = Enemy.Get(); enemy && blast && blast->GetPush() > 0)
+      enemy->PushAway(blast->transform().position(), blast->GetPush());
+  }
 }
 
 float HitDetector::SetDamageEffectAtImpact(float damage, const Vec3& pos) {

@@ -29,6 +29,9 @@ class HitDetector : public Component {
   void PartGetHit(float damage);
 
   void OnCollisionEnter(const Collision& collision) override;
+  // Only projectiles and blasts deal damage (ReadDamage): a part brushing the ground or another
+  // enemy's limbs is nothing to it.
+  unsigned ContactLayers() const override { return 1u << kProjectileLayer | 1u << kExplosionLayer; }
 
   PartPos GetPart() const { return Part; }
   bool GetIsBreakable() const { return IsBreakable; }
@@ -53,4 +56,5 @@ class HitDetector : public Component {
 
 }  // namespace horde
 
-HORDE_ENUM(horde::HitDetector::PartPos, {{"Head", 0}, {"Body", 1}, {"LeftHand", 2}, {"RightHand", 3}, {"LeftLeg", 4}, {"RightLeg", 5}})
+HORDE_ENUM(horde::HitDetector::PartPos,
+           {{"Head", 0}, {"Body", 1}, {"LeftHand", 2}, {"RightHand", 3}, {"LeftLeg", 4}, {"RightLeg", 5}})

@@ -14,6 +14,8 @@ class ObjectExplosion : public Component {
   static constexpr float kBlastDamage = 500.0f;
 
   void OnCollisionEnter(const Collision& collision) override;
+  // Only projectiles and blasts set it off.
+  unsigned ContactLayers() const override { return 1u << kProjectileLayer | 1u << kExplosionLayer; }
 
   int GetNumberOfHit() const { return NumberOfHit; }
   GameObject* GetExplosion() const { return Explosion.Get(); }

@@ -9,11 +9,13 @@
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/render/camera.h"
+#include "platform/storage/settings.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "platform/ui/rect_transform.h"
 #include "services/ad_control.h"
+#include "services/run_stats.h"
 #include "weapon_kit/attachment_behaviours.h"
 #include "weapon_kit/magazine.h"
 #include "weapon_kit/weapon_attachment_manager.h"
@@ -228,6 +230,9 @@ void PartUpgrade::PressedFirstTimeUpgradePart() {
 
 void PartUpgrade::PressedUpgradePart() {
   if (!IsUpgrading) return;
+  // The step's money, the price left and a bought level are one commit: a phone that dies between
+  // them must not keep the lower balance with the old price.
+  Settings::Batch batch;
   if (PayStep(PriceLeft, GettingMoneySpeed)) {
     GunUpgraded();
     ReleasedUpgradePart();
@@ -245,6 +250,7 @@ void PartUpgrade::ReleasedUpgradePart() {
 }
 
 void PartUpgrade::GunUpgraded() {
+  RunStats::PartBought();
   if (WeaponAttachmentManager* manager = Attachment.Get()) manager->UpgradePart(static_cast<int>(PartType));
   Log::Info("Part bought: " + gameObject().name + " to level " + std::to_string(CurrentLevel + 1) + " of " +
             std::to_string(MaxLevel));

@@ -57,4 +57,29 @@ void SpreadRowsOnScreen(const std::vector<RectTransform*>& rows, const UIRect& a
     if (rows[i] && centre[i] != start[i]) rows[i]->SetScreenPosition(rows[i]->screenPosition() + centre[i] - start[i]);
 }
 
+void LayRowsInLine(const std::vector<RectTransform*>& rows, const UIRect& area, float gap) {
+  const size_t n = std::min(rows.size(), kMaxRows);
+  if (n == 0) return;
+  std::array<size_t, kMaxRows> order{};
+  std::array<UIRect, kMaxRows> rect{};
+  float width = 0.0f;
+  for (size_t i = 0; i < n; ++i) {
+    order[i] = i;
+    rect[i] = rows[i] ? rows[i]->screenRect() : UIRect{};
+    width += rect[i].width;
+  }
+  std::stable_sort(order.begin(), order.begin() + n,
+                   [&](size_t a, size_t b) { return rect[a].center().x < rect[b].center().x; });
+  const float spaces = static_cast<float>(n - 1);
+  float step = gap;
+  if (n > 1 && width + spaces * gap > area.width) step = (area.width - width) / spaces;
+  float x = area.center().x - (width + spaces * step) * 0.5f;
+  for (size_t k = 0; k < n; ++k) {
+    const size_t i = order[k];
+    const Vec2 target(x + rect[i].width * 0.5f, area.y + rect[i].height * 0.5f);
+    if (rows[i]) rows[i]->SetScreenPosition(rows[i]->screenPosition() + target - rect[i].center());
+    x += rect[i].width + step;
+  }
+}
+
 }  // namespace horde

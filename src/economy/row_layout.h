@@ -13,4 +13,10 @@ class RectTransform;
 // `area` in screen pixels; `gap` the least space left between two rows, in pixels.
 void SpreadRowsOnScreen(const std::vector<RectTransform*>& rows, const UIRect& area, float gap);
 
+// The rows in one line along the bottom edge of `area` (screen pixels), centred, `gap` apart,
+// ordered left to right as their parts lie on the gun (their screen x when called), so the line
+// reads like the gun above it and leaves the gun itself in view. A line wider than the area closes
+// its gaps first and then overlaps evenly rather than leaving the screen.
+void LayRowsInLine(const std::vector<RectTransform*>& rows, const UIRect& area, float gap);
+
 }  // namespace horde

@@ -16,6 +16,7 @@
 #include "platform/ui/ui.h"
 #include "player/character_control.h"
 #include "player/inventory_manager.h"
+#include "services/run_stats.h"
 #include "weapon_kit/weapon.h"
 
 namespace horde {
@@ -68,8 +69,8 @@ void WeaponUpgradeUI::Describe(TypeBuilder<WeaponUpgradeUI>& b) {
       .Field("GripSprite", &WeaponUpgradeUI::GripSprite)
       .Field("MagazineSprite", &WeaponUpgradeUI::MagazineSprite)
       .Field("GunStartUpgradeSound", &WeaponUpgradeUI::GunStartUpgradeSound)
-      .Field("RowAreaMin", &WeaponUpgradeUI::RowAreaMin)
-      .Field("RowAreaMax", &WeaponUpgradeUI::RowAreaMax)
+      .Field("RowLineBottom", &WeaponUpgradeUI::RowLineBottom)
+      .Field("RowLineMargin", &WeaponUpgradeUI::RowLineMargin)
       .Field("RowGap", &WeaponUpgradeUI::RowGap, {.min = 0})
       .Op("ShowUpgrades", &WeaponUpgradeUI::ShowUpgrades)
       .Op("TurnOffUpgrade", &WeaponUpgradeUI::TurnOffUpgrade)
@@ -162,9 +163,10 @@ void WeaponUpgradeUI::SpreadRows() {
   const Canvas* canvas = any ? any->canvas() : nullptr;
   if (!canvas) return;
   const Vec2 screen = UI::ScreenSize();
-  const UIRect area{RowAreaMin.x * screen.x, RowAreaMin.y * screen.y, (RowAreaMax.x - RowAreaMin.x) * screen.x,
-                    (RowAreaMax.y - RowAreaMin.y) * screen.y};
-  SpreadRowsOnScreen(rowRects_, area, RowGap * canvas->scaleFactor());
+  const float scale = canvas->scaleFactor();
+  const UIRect area{RowLineMargin * scale, RowLineBottom * scale, screen.x - 2.0f * RowLineMargin * scale,
+                    screen.y - RowLineBottom * scale};
+  LayRowsInLine(rowRects_, area, RowGap * scale);
 }
 
 GameObject* WeaponUpgradeUI::CheckIfNextGunAvailable() const {
@@ -298,6 +300,7 @@ void WeaponUpgradeUI::ShowInstructionAfterCollectMoney() {
 
 void WeaponUpgradeUI::EvolveWeapon() {
   if (!CharacterControl::Instance) return;
+  RunStats::GunEvolved();
   Log::Info("Gun evolved: the next gun is drawn");
   CharacterControl::Instance->UpgradingWeapon();
   CharacterControl::Instance->SwitchToNextWeapon();

@@ -43,10 +43,11 @@ class WeaponUpgradeUI : public Component {
   AssetRef<Sprite> GripSprite;
   AssetRef<Sprite> MagazineSprite;
   AssetRef<AudioClip> GunStartUpgradeSound;
-  // Where on the screen the rows may float (fractions of the screen, bottom-left to top-right),
-  // and the least gap between two rows in canvas units.
-  Vec2 RowAreaMin{0.02f, 0.24f};
-  Vec2 RowAreaMax{0.98f, 0.62f};
+  // The rows stand in one line under the gun, in canvas units: their bottom edge this far above the
+  // screen's bottom (clear of the upgrade button that closes the screen), this far in from the
+  // sides, this far apart. The gun is shown between the statistics panel and this line.
+  float RowLineBottom = 450.0f;
+  float RowLineMargin = 24.0f;
   float RowGap = 16.0f;
 
   void OnCreate() override;

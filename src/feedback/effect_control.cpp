@@ -55,6 +55,8 @@ void EffectControl::Describe(TypeBuilder<EffectControl>& b) {
       .Field("pools", &EffectControl::pools)
       .Field("Storage", &EffectControl::Storage)
       .Field("CriticalDamageColor", &EffectControl::CriticalDamageColor)
+      .Field("SafeDamageColor", &EffectControl::SafeDamageColor)
+      .Field("SafeCriticalDamageColor", &EffectControl::SafeCriticalDamageColor)
       .Field("Zombie_Normal_Dead_Texture", &EffectControl::Zombie_Normal_Dead_Texture)
       .Field("Zombie_Boss_DeadTexture", &EffectControl::Zombie_Boss_DeadTexture)
       .Op("SendMoneyData", &EffectControl::SendMoneyData);
@@ -94,7 +96,8 @@ void EffectControl::CreatePool() {
     if (poolDirectionary.find(pool.tag) != poolDirectionary.end()) {
       // A repeated tag would hand out copies of two templates under one name; stop here so the
       // fault shows at once rather than as a wrong effect in play.
-      Log::Error("EffectControl: the effect tag \"" + pool.tag + "\" is declared twice; the pools after it are not built");
+      Log::Error("EffectControl: the effect tag \"" + pool.tag +
+                 "\" is declared twice; the pools after it are not built");
       return;
     }
     Ring ring;
@@ -105,7 +108,8 @@ void EffectControl::CreatePool() {
       for (int i = 0; i < pool.Size; ++i) {
         GameObject* copy = scene().Instantiate(*pool.Prefab->prototype);
         copy->SetActive(false);
-        GameObject* parent = copy->layer() == kScreenElementLayer && UIEffectParent ? UIEffectParent.Get() : &gameObject();
+        GameObject* parent =
+            copy->layer() == kScreenElementLayer && UIEffectParent ? UIEffectParent.Get() : &gameObject();
         copy->SetParent(parent, false);
         Ring::Entry e;
         e.object = copy;
@@ -165,6 +169,11 @@ void EffectControl::PlayImpactEffect(std::string_view ImpactType, const Vec3& Po
   for (ParticleSystem* ps : e->particles) ps->Play(false);
 }
 
+Color EffectControl::DamageColor(bool IsCritical) const {
+  if (UseSafeColours) return IsCritical ? SafeCriticalDamageColor : SafeDamageColor;
+  return IsCritical ? CriticalDamageColor : Color(1, 1, 1, 1);
+}
+
 void EffectControl::SpawnDamageText(float Damage, bool IsCritical, const Vec3& Pos) {
   Ring::Entry* e = TakeFront(kDamageText);
   if (!e) return;
@@ -182,7 +191,7 @@ void EffectControl::SpawnDamageText(float Damage, bool IsCritical, const Vec3& P
   t.SetPosition(t.TransformPoint(Vec3(x, y, 0.0f)));
   if (e->text) {
     FormatNumber0(Damage, e->text->text);
-    e->text->color = IsCritical ? CriticalDamageColor : Color(1, 1, 1, 1);
+    e->text->color = DamageColor(IsCritical);
   }
   if (e->animator) e->animator->SetTrigger(kPlayEffect);
   const float s = IsCritical ? kCriticalScale : 1.0f;
@@ -221,9 +230,9 @@ void EffectControl::CollectMoneyInStage() {
     else
       flyer->transform().SetPosition(Vec3(screen.x, screen.y, 0.0f));
     const Vec3 target = MoneyUITG ? CanvasPointOf(*MoneyUITG) : flyer->transform().position();
-    Tween::Move(flyer->transform(), target, flight)
-        .SetUnscaled(true)
-        .OnComplete([this, flyer] { TurnOffMoneyUI(flyer); });
+    Tween::Move(flyer->transform(), target, flight).SetUnscaled(true).OnComplete([this, flyer] {
+      TurnOffMoneyUI(flyer);
+    });
   }
   MoneyList.clear();
   Invoke("SendMoneyData", kSendMoneyDataDelay);

@@ -38,11 +38,11 @@ class EffectControl : public Component {
     struct Entry {
       // Found once when the copy is made; they live and die with it.
       Handle<GameObject> object;
-      ParticleSystem* rootParticles = nullptr;   // on the copy's root
-      std::vector<ParticleSystem*> particles;    // on the root and every child
-      PooledEffect* lifetime = nullptr;          // hides the copy once it has played
-      TextMesh* text = nullptr;                  // damage numbers: the label among the children
-      Animator* animator = nullptr;              // damage numbers: on the root
+      ParticleSystem* rootParticles = nullptr;  // on the copy's root
+      std::vector<ParticleSystem*> particles;   // on the root and every child
+      PooledEffect* lifetime = nullptr;         // hides the copy once it has played
+      TextMesh* text = nullptr;                 // damage numbers: the label among the children
+      Animator* animator = nullptr;             // damage numbers: on the root
     };
     std::vector<Entry> entries;
     size_t next = 0;
@@ -57,8 +57,13 @@ class EffectControl : public Component {
   Handle<GameObject> UIEffectParent;  // parent of pooled screen elements (layer 5)
   Handle<GameObject> MoneyUITG;       // the money counter flying coins head for
   std::vector<Pool> pools;
-  Handle<GameObject> Storage;         // holds projectiles and detached explosion objects
+  Handle<GameObject> Storage;  // holds projectiles and detached explosion objects
   Color CriticalDamageColor{1.0f, 0.85f, 0.1f, 1.0f};
+  // The palette for players who asked for colour-blind-safe numbers: sky blue and orange differ
+  // in every common kind of colour blindness and in brightness too.
+  Color SafeDamageColor{0.45f, 0.75f, 1.0f, 1.0f};
+  Color SafeCriticalDamageColor{1.0f, 0.5f, 0.0f, 1.0f};
+  bool UseSafeColours = false;  // set from the player's settings
   AssetRef<Material> Zombie_Normal_Dead_Texture;
   AssetRef<Material> Zombie_Boss_DeadTexture;
 
@@ -83,6 +88,8 @@ class EffectControl : public Component {
   // Placed and turned before it is shown, so it never flashes at its old place.
   void PlayImpactEffect(std::string_view ImpactType, const Vec3& Pos, const Quat& Ro);
   void SpawnDamageText(float Damage, bool IsCritical, const Vec3& Pos);
+  // The colour a damage number is drawn in, from the palette the player chose.
+  Color DamageColor(bool IsCritical) const;
   void SpawnMoney3D(const Vec3& StartPos);
   // Called when the stage's enemies are all dead: every coin on the ground flies to the counter.
   void CollectMoneyInStage();

@@ -1,5 +1,6 @@
 #include "feedback/sound_and_vibration_manager.h"
 
+#include "game_flow/save_manager.h"
 #include "game_flow/stored_keys.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
@@ -9,6 +10,7 @@
 #include "platform/sdk/haptics.h"
 #include "platform/storage/settings.h"
 #include "player/character_control.h"
+#include "services/run_stats.h"
 
 namespace horde {
 
@@ -31,6 +33,24 @@ void SoundAndVibrationManager::OnCreate() {
   CreatePool();
   GetSetting();
   IsVibrationReady = true;
+  if (AudioSource* loop = WalkingSound.Get()) WalkingVolume_ = loop->volume;
+  ReadVolumes();
+}
+
+void SoundAndVibrationManager::ReadVolumes() {
+  EffectsVolume_ = SaveManager::GetNumberSetting(settings::kEffectsVolume);
+  MusicVolume_ = SaveManager::GetNumberSetting(settings::kMusicVolume);
+  if (AudioSource* loop = WalkingSound.Get()) loop->volume = WalkingVolume_ * EffectsVolume_;
+}
+
+void SoundAndVibrationManager::SetEffectsVolume(float volume) {
+  SaveManager::SaveNumberSetting(settings::kEffectsVolume, volume);
+  ReadVolumes();
+}
+
+void SoundAndVibrationManager::SetMusicVolume(float volume) {
+  SaveManager::SaveNumberSetting(settings::kMusicVolume, volume);
+  ReadVolumes();
 }
 
 void SoundAndVibrationManager::OnDestroy() {
@@ -93,7 +113,7 @@ void SoundAndVibrationManager::PlayCustomSound(const AudioClip* Sound, const Vec
   // Placed before it starts so the first samples already come from the right side.
   source->transform().SetPosition(at);
   source->clip = Sound;
-  source->volume = Volume;
+  source->volume = Volume * EffectsVolume_;
   source->pitch = pitch;
   source->Play();
 }
@@ -130,6 +150,7 @@ void SoundAndVibrationManager::Vibrate() {
   IsVibrationReady = false;
   if (Engine* engine = Engine::Current())
     if (Haptics* haptics = engine->Service<Haptics>()) haptics->PlayLightImpact();
+  RunStats::Vibrated();
   Invoke("ResetVibration", VibrationTimeStep);
 }
 

@@ -44,6 +44,12 @@ class SoundAndVibrationManager : public Component {
   void ChangeVibrationSetting();
   bool GetSoundSetting() const { return IsSoundOn; }
   bool GetVibrationSetting() const { return IsVibrationOn; }
+  // The player's volumes, 0..1, kept in stored settings. Effects scale every one-shot and the
+  // footstep loop; music is for whatever plays the music to read.
+  float EffectsVolume() const { return EffectsVolume_; }
+  float MusicVolume() const { return MusicVolume_; }
+  void SetEffectsVolume(float volume);
+  void SetMusicVolume(float volume);
 
   // The pooled source the next sound takes, for tests and tools.
   AudioSource* NextSource() const;
@@ -54,11 +60,15 @@ class SoundAndVibrationManager : public Component {
   void CreatePool();
   void GetSetting();
   void SaveSetting();
+  void ReadVolumes();
   void ResetVibration();
 
   bool IsSoundOn = false;
   bool IsVibrationOn = false;
   bool IsVibrationReady = true;
+  float EffectsVolume_ = 1.0f;
+  float MusicVolume_ = 1.0f;
+  float WalkingVolume_ = 1.0f;  // the loop's own volume, before the player's effects volume
   // The ring of pooled sources; SoundPool[head_] is the front, used next.
   std::vector<Handle<AudioSource>> SoundPool;
   size_t head_ = 0;

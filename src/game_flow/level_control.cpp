@@ -1,11 +1,14 @@
 #include "game_flow/level_control.h"
 
+#include <algorithm>
 #include <string>
 
 #include "economy/weapon_upgrade_ui.h"
 #include "game_flow/game_control.h"
+#include "game_flow/level_flow_checks.h"
 #include "game_flow/save_manager.h"
 #include "game_flow/stored_keys.h"
+#include "game_flow/stored_values.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
@@ -13,10 +16,14 @@
 #include "platform/navigation/navigation.h"
 #include "platform/physics/physics.h"
 #include "platform/storage/settings.h"
+#include "platform/ui/ui.h"
+#include "screens/end_level_manager.h"
 #include "screens/game_ui_control.h"
 #include "screens/instruction_control.h"
 #include "services/ad_control.h"
 #include "services/integration.h"
+#include "services/interstitial_policy.h"
+#include "services/run_stats.h"
 
 namespace horde {
 
@@ -27,6 +34,7 @@ void LevelControl::CheckFields(FieldCheck& check) const {
   if (LevelList.empty()) check.Fail("LevelList", "is empty: the game has no level to play");
   for (size_t i = 0; i < LevelList.size(); ++i)
     if (!LevelList[i]) check.Fail("LevelList", i, "is null; every entry names a level object");
+  CheckLevelList(*this, check);
 }
 
 void LevelControl::Describe(TypeBuilder<LevelControl>& b) {
@@ -86,6 +94,7 @@ void LevelControl::SetLevel() {
     return;
   }
   chosen->SetActive(true);
+  RunStats::LevelOpened(ActiveLevel, CurrentLevel + 1, chosen->name);  // the number the player is shown
   if (auto* gc = chosen->GetComponent<GameControl>()) gc->SetUpLevel();
   Navigation::Scan();
 }
@@ -93,12 +102,16 @@ void LevelControl::SetLevel() {
 void LevelControl::OnUpdate() {
   if (Input::GetDevKeyDown("W")) WinGame();
   if (Input::GetDevKeyDown("L")) LoseGame();
-  if (Input::GetPointerDown()) StartGame();
+  // A press on a button (the upgrade button, a row's FREE, the settings) is that button's, not the
+  // start: the level would otherwise run on behind the upgrade screen and set off by itself once
+  // the screen closes, with no TAP TO START ever shown.
+  if (Input::GetPointerDown() && !UI::IsPointerOverUI()) StartGame();
 }
 
 void LevelControl::StartGame() {
   if (LevelStarted) return;
   LevelStarted = true;
+  RunStats::LevelStarted();
   if (ActiveLevelObject)
     if (auto* gc = ActiveLevelObject->GetComponent<GameControl>()) gc->StartGame();
   if (InstructionControl::Instance) InstructionControl::Instance->TurnOffStartPanel();
@@ -111,6 +124,7 @@ void LevelControl::StartGame() {
 void LevelControl::WinGame() {
   if (LevelCompleted) return;
   LevelCompleted = true;
+  RunStats::LevelEnded(true);
   // The end screen reads the stored progress for its reward before SaveGame advances it.
   if (GameUIControl::Instance) GameUIControl::Instance->ShowEndGamePanel(true);
   IsWinning = true;
@@ -118,11 +132,21 @@ void LevelControl::WinGame() {
 }
 
 void LevelControl::SaveGame() {
-  CurrentLevel += 1;
+  // The win and the reward it earns are one commit; the end screen turns the reward into money
+  // when the player claims it (EndLevelManager::ClaimReward).
+  Settings::Batch batch;
+  // The reward the end screen has just worked out and shows (WinGame sets it up first).
+  float reward = 0.0f;
+  if (GameUIControl::Instance)
+    if (GameObject* panel = GameUIControl::Instance->EndGamePanel.Get())
+      if (const auto* screen = panel->GetComponent<EndLevelManager>()) reward = screen->MoneyReward;
+  if (SaveManager::Instance) SaveManager::Instance->SaveLevelRewardOwed(reward);
+  // Counters stop at the cap the check at load holds them to, so they never wrap.
+  CurrentLevel = std::min(CurrentLevel + 1, stored::kCountCap);
   ActiveLevel += 1;
   if (ActiveLevel >= static_cast<int>(LevelList.size())) {
     ActiveLevel = 2;
-    Settings::SetInt(keys::kLoopTime, Settings::GetInt(keys::kLoopTime) + 1);
+    Settings::SetInt(keys::kLoopTime, std::min(Settings::GetInt(keys::kLoopTime) + 1, stored::kCountCap));
     Log::Info("Reset Level + " + std::to_string(ActiveLevel));
   }
   if (SaveManager::Instance) SaveManager::Instance->SaveLevel(CurrentLevel, ActiveLevel);
@@ -131,6 +155,7 @@ void LevelControl::SaveGame() {
 void LevelControl::LoseGame() {
   if (LevelCompleted) return;
   LevelCompleted = true;
+  RunStats::LevelEnded(false);
   if (GameUIControl::Instance) GameUIControl::Instance->ShowEndGamePanel(false);
   IsWinning = false;
 }
@@ -139,13 +164,18 @@ void LevelControl::ResetScene() {
   if (IsLoadingScene) return;
   IsLoadingScene = true;
   if (Integration::Instance) Integration::Instance->TrackGameEnd(IsWinning);
-  if (AdControl::Instance) AdControl::Instance->ShowInterstialAd();
+  // The player's cap on interstitials: off, none in the first levels, one every few minutes. A
+  // win has already counted this level in CurrentLevel.
+  const int endedLevel = CurrentLevel + (IsWinning ? 0 : 1);
+  if (AdControl::Instance && interstitial_policy::AllowsNow(endedLevel)) AdControl::Instance->ShowInterstialAd();
   StartRoutine(WaitBeforeLoadScene());
 }
 
 Routine LevelControl::WaitBeforeLoadScene() {
   co_await WaitRealSeconds{0.2f};
-  if (Engine* e = Engine::Current()) e->LoadScene(0);
+  // The scene is built at the end of one frame and started at the end of the next: a level change
+  // costs two short frames instead of one long one.
+  if (Engine* e = Engine::Current()) e->LoadSceneOverTwoFrames(0);
 }
 
 }  // namespace horde

@@ -1,6 +1,7 @@
 #include "game_flow/module.h"
 
 #include "game_flow/game_control.h"
+#include "game_flow/level_caption.h"
 #include "game_flow/level_control.h"
 #include "game_flow/road_selection.h"
 #include "game_flow/save_manager.h"
@@ -12,6 +13,7 @@ namespace horde {
 void RegisterGameFlowTypes() {
   SaveManager::StaticType();
   LevelControl::StaticType();
+  LevelCaption::StaticType();
   GameControl::StaticType();
   SingleStageManager::StaticType();
   RoadSelection::StaticType();

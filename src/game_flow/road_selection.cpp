@@ -1,11 +1,16 @@
 #include "game_flow/road_selection.h"
 
+#include "game_flow/level_flow_checks.h"
 #include "game_flow/single_stage_manager.h"
 #include "platform/core/log.h"
 
 namespace horde {
 
 HORDE_DEFINE_COMPONENT(RoadSelection)
+void RoadSelection::CheckFields(FieldCheck& check) const {
+  CheckRoadLeadsWithinItsLevel(*this, check);
+}
+
 void RoadSelection::Describe(TypeBuilder<RoadSelection>& b) {
   b.Field("LeadingStage", &RoadSelection::LeadingStage).Field("IsUsed", &RoadSelection::IsUsed);
 }

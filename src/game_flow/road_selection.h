@@ -9,6 +9,7 @@ class SingleStageManager;
 class RoadSelection : public Component {
   HORDE_COMPONENT(RoadSelection, Component)
  public:
+  void CheckFields(FieldCheck& check) const override;
   Handle<GameObject> LeadingStage;
   Handle<SingleStageManager> StageManager;
   bool IsUsed = false;

@@ -1,9 +1,14 @@
 #include "game_flow/save_manager.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
+#include <string>
 
 #include "game_flow/stored_keys.h"
+#include "game_flow/stored_values.h"
+#include "platform/core/log.h"
 #include "platform/storage/settings.h"
 
 namespace horde {
@@ -65,6 +70,8 @@ class GunKey {
 
 void SaveManager::OnCreate() {
   Instance = this;
+  // Before anything reads progress: every stored value within its range and of its type.
+  stored::CheckStoredValues(Settings::Store());
 }
 
 void SaveManager::OnDestroy() {
@@ -75,14 +82,17 @@ void SaveManager::SaveGunLevel(int Level) {
   Settings::SetInt(GunLevelSaveString, Level);
 }
 int SaveManager::GetGunLevelFromSave() const {
-  return Settings::GetInt(GunLevelSaveString);
+  return std::clamp(Settings::GetInt(GunLevelSaveString), 0, stored::kIndexCap);
 }
 
 void SaveManager::SavePart(std::string_view Type, int Level) {
   Settings::SetInt(GunKey(GetGunLevelFromSave(), Type).view(), Level);
 }
 int SaveManager::GetGunPartLevelFromSave(std::string_view Type) const {
-  return Settings::GetInt(GunKey(GetGunLevelFromSave(), Type).view());
+  return std::clamp(Settings::GetInt(GunKey(GetGunLevelFromSave(), Type).view()), 0, stored::kIndexCap);
+}
+std::string SaveManager::PartKey(std::string_view Type) const {
+  return std::string(GunKey(GetGunLevelFromSave(), Type).view());
 }
 
 void SaveManager::SavePartPrice(std::string_view Type, int Level, float Price) {
@@ -105,18 +115,61 @@ void SaveManager::SaveMoney(float Money) {
   Settings::SetFloat(MoneySaveString, Money);
 }
 float SaveManager::GetMoneyFromSave() const {
-  return Settings::GetFloat(MoneySaveString);
+  const float money = Settings::GetFloat(MoneySaveString);
+  return money > 0.0f ? std::min(money, stored::kMoneyCap) : 0.0f;  // NaN too
 }
 
 void SaveManager::SaveLevel(int CurrentLevel, int ActiveLevel) {
   Settings::SetInt(keys::kCurrentLevel, CurrentLevel);
   Settings::SetInt(keys::kActiveLevel, ActiveLevel);
 }
+void SaveManager::SaveLevelRewardOwed(float Reward) {
+  Settings::SetFloat(keys::kLevelRewardOwed, Reward);
+}
+float SaveManager::GetLevelRewardOwed() const {
+  const float owed = Settings::GetFloat(keys::kLevelRewardOwed);
+  return owed > 0.0f ? std::min(owed, stored::kMoneyCap) : 0.0f;
+}
+
 int SaveManager::GetCurrentLevelFromSave() const {
-  return Settings::GetInt(keys::kCurrentLevel);
+  return std::clamp(Settings::GetInt(keys::kCurrentLevel), 0, stored::kCountCap);
 }
 int SaveManager::GetActiveLevelFromSave() const {
-  return Settings::GetInt(keys::kActiveLevel);
+  return std::clamp(Settings::GetInt(keys::kActiveLevel), 0, stored::kCountCap);
+}
+
+float SaveManager::GetNumberSetting(const NumberSetting& setting) {
+  if (!Settings::HasKey(setting.key)) return setting.fallback;
+  const float stored = Settings::GetFloat(setting.key);
+  if (!std::isfinite(stored)) {
+    Log::Warn("stored setting " + std::string(setting.key) + " is not a number; using " +
+              std::to_string(setting.fallback));
+    return setting.fallback;
+  }
+  const float held = std::clamp(stored, setting.min, setting.max);
+  if (held != stored)
+    Log::Warn("stored setting " + std::string(setting.key) + " = " + std::to_string(stored) + " is outside " +
+              std::to_string(setting.min) + ".." + std::to_string(setting.max) + "; using " + std::to_string(held));
+  return held;
+}
+
+void SaveManager::SaveNumberSetting(const NumberSetting& setting, float value) {
+  Settings::SetFloat(setting.key,
+                     std::isfinite(value) ? std::clamp(value, setting.min, setting.max) : setting.fallback);
+}
+
+bool SaveManager::GetSwitchSetting(std::string_view key) {
+  if (!Settings::HasKey(key)) return false;
+  const int stored = Settings::GetInt(key);
+  if (stored != 0 && stored != 1) {
+    Log::Warn("stored setting " + std::string(key) + " = " + std::to_string(stored) + " is not 0 or 1; using off");
+    return false;
+  }
+  return stored == 1;
+}
+
+void SaveManager::SaveSwitchSetting(std::string_view key, bool on) {
+  Settings::SetInt(key, on ? 1 : 0);
 }
 
 }  // namespace horde

@@ -3,6 +3,7 @@
 #include "combat/enemy_behavior.h"
 #include "feedback/effect_control.h"
 #include "game_flow/game_control.h"
+#include "game_flow/level_flow_checks.h"
 #include "game_flow/road_selection.h"
 #include "game_flow/stage_item.h"
 #include "platform/core/log.h"
@@ -19,6 +20,10 @@ Vec3 PositionOf(const Handle<GameObject>& h) {
 }  // namespace
 
 HORDE_DEFINE_COMPONENT(SingleStageManager)
+void SingleStageManager::CheckFields(FieldCheck& check) const {
+  CheckStageFlow(*this, check);
+}
+
 void SingleStageManager::Describe(TypeBuilder<SingleStageManager>& b) {
   b.Field("StageStatus", &SingleStageManager::StageStatus)
       .Field("IsFinalStage", &SingleStageManager::IsFinalStage)

@@ -13,6 +13,7 @@ namespace horde {
 class SingleStageManager : public Component {
   HORDE_COMPONENT(SingleStageManager, Component)
  public:
+  void CheckFields(FieldCheck& check) const override;
   enum class SType { ShootingEnemy = 0, PickingItems = 1, ChoosingRoad = 2 };
 
   SType StageStatus = SType::ShootingEnemy;

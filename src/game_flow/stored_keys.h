@@ -18,6 +18,11 @@ inline constexpr std::string_view kMoney = "Money";                // float: mon
 inline constexpr std::string_view kCurrentLevel = "CurrentLevel";  // int: levels won so far
 inline constexpr std::string_view kActiveLevel = "ActiveLevel";    // int: index of the level to play next
 
+// The reward of a stored win until the player claims it on the end screen: written with the win in
+// one commit and cleared with the money it becomes, so a game killed on the end screen pays it at
+// the next start instead of losing it.
+inline constexpr std::string_view kLevelRewardOwed = "LevelRewardOwed";  // float
+
 // Level control: times play has wrapped past the end of the level list.
 inline constexpr std::string_view kLoopTime = "LoopTime";  // int
 
@@ -25,6 +30,24 @@ inline constexpr std::string_view kLoopTime = "LoopTime";  // int
 inline constexpr std::string_view kIsSoundOn = "IsSoundOn";          // int 0/1
 inline constexpr std::string_view kIsVibrationOn = "IsVibrationOn";  // int 0/1
 inline constexpr std::string_view kFirstOpen = "FirstOpen";          // int 0/1
+
+// The player's own settings from the settings panel (ranges, defaults and steps in
+// game_flow/player_settings.h; a missing key means the default, not 0).
+inline constexpr std::string_view kAimSensitivity = "AimSensitivity";      // float: times the rig's turn per pixel
+inline constexpr std::string_view kAutoFireDelay = "AutoFireDelay";        // float: seconds of rest before firing
+inline constexpr std::string_view kMusicVolume = "MusicVolume";            // float 0..1
+inline constexpr std::string_view kEffectsVolume = "EffectsVolume";        // float 0..1: one-shots and loops
+inline constexpr std::string_view kLeftHandedHud = "LeftHandedHud";        // int 0/1
+inline constexpr std::string_view kReducedFlashes = "ReducedFlashes";      // int 0/1: flashes and view kick
+inline constexpr std::string_view kSoundCaptions = "SoundCaptions";        // int 0/1: edge markers
+inline constexpr std::string_view kSafeCritColour = "SafeCriticalColour";  // int 0/1: blue/orange numbers
+
+// Interstitials between levels (the player's settings; absent or non-positive values read as the
+// defaults in services/interstitial_policy.h).
+inline constexpr std::string_view kInterstitialsOff = "InterstitialsOff";              // int 0/1: 1 turns them off
+inline constexpr std::string_view kInterstitialGapSeconds = "InterstitialGapSeconds";  // int: least time between two
+inline constexpr std::string_view kInterstitialFirstLevel =
+    "InterstitialFirstLevel";  // int: first level (from 1) with one
 
 // Tutorial.
 inline constexpr std::string_view kInstructionOn = "InstructionOn";              // int: 1 once completed

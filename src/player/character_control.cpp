@@ -1,5 +1,8 @@
 #include "player/character_control.h"
 
+#include <algorithm>
+
+#include "combat/explosion_control.h"
 #include "economy/weapon_upgrade_ui.h"
 #include "feedback/sound_and_vibration_manager.h"
 #include "game_flow/level_control.h"
@@ -7,6 +10,8 @@
 #include "game_flow/save_manager.h"
 #include "game_flow/single_stage_manager.h"
 #include "game_flow/stage_item.h"
+#include "game_flow/stored_keys.h"
+#include "game_flow/stored_values.h"
 #include "platform/animation/animator.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/core/game_object.h"
@@ -20,6 +25,7 @@
 #include "player/follower_behavior.h"
 #include "player/inventory_manager.h"
 #include "screens/instruction_control.h"
+#include "services/run_stats.h"
 #include "weapon_kit/character.h"
 #include "weapon_kit/inventory.h"
 #include "weapon_kit/inventory_behaviour.h"
@@ -39,6 +45,7 @@ constexpr float kRegenerationPerSecond = 0.05f;
 constexpr float kLookAheadDistance = 2.0f;
 constexpr float kLookAtStageDistance = 3.0f;
 constexpr float kStartStageDistance = 2.0f;
+constexpr float kDieSoundVolume = 0.7f;
 constexpr float kSteerGain = 3.0f;
 
 // Animator names of the selection ring, the health bar and the body, hashed once.
@@ -97,9 +104,18 @@ void CharacterControl::OnStart() {
   SetHP(0);
   CurrentGunIndex = SaveManager::Instance ? SaveManager::Instance->GetGunLevelFromSave() : 0;
   if (Character* character = GetCharacter()) {
-    if (InventoryManager* bridge = InventoryControl.Get())
+    if (InventoryManager* bridge = InventoryControl.Get()) {
       bridge->EquipWeaponAtStart(CurrentGunIndex);
-    else if (InventoryBehaviour* inventory = character->GetInventory())
+      // A stored gun the inventory does not hold would leave the player unarmed for good.
+      const int guns = bridge->GetGunCount();
+      if (guns > 0 && (CurrentGunIndex < 0 || CurrentGunIndex >= guns)) {
+        const int repaired = std::clamp(CurrentGunIndex, 0, guns - 1);
+        stored::RepairInt(keys::kGunLevel, CurrentGunIndex, repaired,
+                          "but the guns are 0 to " + std::to_string(guns - 1));
+        CurrentGunIndex = repaired;
+        if (Inventory* inventory = bridge->MainInventory.Get()) inventory->Equip(CurrentGunIndex);
+      }
+    } else if (InventoryBehaviour* inventory = character->GetInventory())
       inventory->Init(CurrentGunIndex);
     character->GetEquipedWeapon();
     character->OnTryEquip(CurrentGunIndex);
@@ -433,7 +449,13 @@ void CharacterControl::Die() {
   IsDead = true;
   CancleControl();
   if (Animator* body = BodyAnimator()) body->SetTrigger(Hashes().Die);
+  if (SoundAndVibrationManager* sound = SoundAndVibrationManager::Instance) {
+    sound->PlayCustomSound(DieSound.Get(), transform().position(), kDieSoundVolume, 1.0f);
+    // A player killed on the way to a stage stops walking too.
+    sound->PlayWalkingSound(false);
+  }
   StopFollowerAttack();
+  RunStats::PlayerDied();
   if (LevelControl::Instance) LevelControl::Instance->LoseGame();
 }
 
@@ -441,6 +463,15 @@ void CharacterControl::Revive() {
   if (!IsDead) return;
   IsDead = false;
   if (Animator* body = BodyAnimator()) body->SetTrigger(Hashes().Revive);
+  // The blast clears the zombies standing round the player, so the revived player gets a moment
+  // before the next blow.
+  if (GameObject* blast = ReviveExplosion.Get()) {
+    if (ExplosionControl* explosion = blast->GetComponent<ExplosionControl>())
+      explosion->Explode();
+    else
+      Log::Warn("CharacterControl: ReviveExplosion '" + blast->name + "' has no ExplosionControl");
+  }
+  RunStats::PlayerRevived();
   SetHP(1.0f);
   if (LevelControl::Instance) LevelControl::Instance->RevivePlayer();
 }
@@ -462,6 +493,7 @@ void CharacterControl::MoveToTarget(GameObject* target) {
   WaitTime = 0;
   Reload();
   if (target) MoveFollowerToPos(target->transform().TransformPoint(Vec3(-1, 0, 3)));
+  if (SoundAndVibrationManager* sound = SoundAndVibrationManager::Instance) sound->PlayWalkingSound(true);
 }
 
 void CharacterControl::CharacterFollowTG() {
@@ -480,6 +512,7 @@ void CharacterControl::CharacterFollowTG() {
     }
     if (stage) ReturnRoLimit(stage->GetLeftLimit(), stage->GetRightLimit());
     SetFireReady(true);
+    if (SoundAndVibrationManager* sound = SoundAndVibrationManager::Instance) sound->PlayWalkingSound(false);
     return;
   }
 

@@ -10,21 +10,12 @@
 #include "player/character_control.h"
 #include "screens/end_level_manager.h"
 #include "screens/instruction_control.h"
+#include "screens/player_options.h"
+#include "screens/switch_view.h"
 
 namespace horde {
 
 GameUIControl* GameUIControl::Instance = nullptr;
-
-namespace {
-const int kIsOnId = Animator::Hash("IsOn");
-
-void ShowSwitch(GameObject* object, bool on) {
-  if (!object) return;
-  Animator* animator = object->GetComponent<Animator>();
-  if (!animator) animator = object->GetComponentInChildren<Animator>(true);
-  if (animator) animator->SetBool(kIsOnId, on);
-}
-}  // namespace
 
 HORDE_DEFINE_COMPONENT(GameUIControl)
 void GameUIControl::Describe(TypeBuilder<GameUIControl>& b) {
@@ -112,6 +103,7 @@ void GameUIControl::QuitGame() {
 
 void GameUIControl::SetUpSetting() {
   const auto* sv = SoundAndVibrationManager::Instance;
+  if (PlayerOptions::Instance) PlayerOptions::Instance->ShowValues();
   if (!sv) return;
   ShowSwitch(SoundObject.Get(), sv->GetSoundSetting());
   ShowSwitch(VibrationObject.Get(), sv->GetVibrationSetting());

@@ -122,7 +122,8 @@ void InstructionControl::StartTapToUpgradeInstruction() {
 void InstructionControl::StartHoldForUpgradeInstruction(GameObject* Part) {
   if (InstructionStep != kTapToOpen || !Part) return;
   InstructionStep = kHoldToPay;
-  TurnOnOffInstructionHoldForUpgrade(true, Part->transform().position());
+  // On the row's icon, not its price: the player must see what the hold will pay.
+  TurnOnOffInstructionHoldForUpgrade(true, Part->transform().position() + Vec3{0, kHoldArrowRise, 0});
   TurnOnOffUpgradeInstruction(false);
 }
 

@@ -14,6 +14,7 @@ class InstructionControl : public Component {
   static InstructionControl* Instance;
   // How far above the upgrade button its arrow stands, in canvas units.
   static constexpr float kUpgradeArrowOffset = 200.0f;
+  static constexpr float kHoldArrowRise = 70.0f;  // canvas units above the middle of the row
 
   Handle<GameObject> StartPanel;
   Handle<GameObject> Finger;

@@ -4,6 +4,7 @@
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/sdk/ad_network.h"
+#include "services/interstitial_policy.h"
 
 namespace horde {
 
@@ -86,7 +87,10 @@ void AdControl::OnUpdate() {
 void AdControl::ShowInterstialAd() {
   if (!ShowingAd || !AdReadyToShow) return;
   AdNetwork* network = Network();
-  if (network && network->IsAdLoaded(AdType::Interstitial)) network->ShowAd(AdType::Interstitial, {});
+  if (network && network->IsAdLoaded(AdType::Interstitial)) {
+    network->ShowAd(AdType::Interstitial, {});
+    interstitial_policy::NoteShown();
+  }
 }
 
 void AdControl::ShowRewardedAd(const std::string& AdS, AdControlDelegate SuccessMethod, AdControlDelegate FailMethod) {

@@ -1,4 +1,5 @@
 // The motions that follow the character and its gun: sway, recoil, stance offset, leaning, lowering.
+#include "feedback/view_comfort.h"
 #include "platform/animation/animator.h"
 #include "weapon_kit/ahashes.h"
 #include "weapon_kit/attachment_behaviours.h"
@@ -105,8 +106,10 @@ void RecoilMotion::Tick() {
     springLocation.end = springRotation.end = Vec3(0, 0, 0);
     return;
   }
-  springLocation.end = curves->EvaluateLocation(shots) * multiplier * curves->locationMultiplier;
-  springRotation.end = curves->EvaluateRotation(shots) * multiplier * curves->rotationMultiplier;
+  // The camera's kick is what a player who reduces the view's shake asks to be spared.
+  const float comfort = motionType == MotionType::Camera ? ViewComfort::ShakeScale() : 1.0f;
+  springLocation.end = curves->EvaluateLocation(shots) * multiplier * curves->locationMultiplier * comfort;
+  springRotation.end = curves->EvaluateRotation(shots) * multiplier * curves->rotationMultiplier * comfort;
 }
 
 const SpringSettings* RecoilMotion::LocationSpringSettings() const {

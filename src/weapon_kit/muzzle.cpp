@@ -1,5 +1,9 @@
 #include "weapon_kit/muzzle.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "feedback/view_comfort.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/core/asset_database.h"
 #include "platform/core/scene.h"
@@ -29,6 +33,10 @@ void Muzzle::OnCreate() {
   made->transform().SetLocalPosition(Vec3(0, 0, 0));
   made->transform().SetLocalRotation(Quat(1, 0, 0, 0));
   particles = Handle<ParticleSystem>(made->GetComponentInChildren<ParticleSystem>(true));
+  if (ParticleSystem* p = particles.Get()) {
+    fullBurst_ = p->burstCount;
+    fullSize_ = p->startSize;
+  }
 }
 
 Transform* Muzzle::GetSocket() const {
@@ -37,7 +45,13 @@ Transform* Muzzle::GetSocket() const {
 }
 
 void Muzzle::Effect() {
-  if (ParticleSystem* p = particles.Get()) p->Play();
+  ParticleSystem* p = particles.Get();
+  if (!p) return;
+  const float scale = ViewComfort::FlashScale();
+  p->burstCount =
+      fullBurst_ > 0 ? std::max(1, static_cast<int>(std::lround(static_cast<float>(fullBurst_) * scale))) : 0;
+  p->startSize = fullSize_ * scale;
+  p->Play();
 }
 
 }  // namespace horde

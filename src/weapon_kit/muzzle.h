@@ -30,7 +30,12 @@ class Muzzle : public MuzzleBehaviour {
   int GetParticlesFireCount() const override { return flashParticlesCount; }
   float GetFlashLightDuration() const override { return flashLightDuration; }
   float GetPrice() const override { return Price; }
+  // Plays the flash, smaller and with fewer sparks when the player reduces flashes.
   void Effect() override;
+
+ private:
+  int fullBurst_ = 0;
+  Vec2 fullSize_{0, 0};
 };
 
 }  // namespace horde

@@ -1,5 +1,6 @@
 #include "weapon_kit/play_sound_character_behaviour.h"
 
+#include "feedback/sound_and_vibration_manager.h"
 #include "platform/animation/animator.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/core/random.h"
@@ -59,7 +60,8 @@ void PlaySoundCharacterBehaviour::OnStateEnter(Animator& animator, int) {
   InventoryBehaviour* inventory = character->GetInventory();
   playerInventory = Handle<InventoryBehaviour>(inventory);
   const ActionSound sound = Choose(soundType, *character, inventory ? inventory->GetEquipped() : nullptr);
-  (void)sound;  // played through the game's sound manager once it is part of the game
+  if (SoundAndVibrationManager* manager = SoundAndVibrationManager::Instance)
+    manager->PlayCustomSound(sound.clip, character->transform().position(), sound.volume, sound.pitch);
 }
 
 }  // namespace horde

@@ -18,6 +18,7 @@
 #include "player/character_control.h"
 #include "player/reward_item_behavior.h"
 #include "screens/gameplay_ui.h"
+#include "services/run_stats.h"
 #include "weapon_kit/ahashes.h"
 #include "weapon_kit/attachment_behaviours.h"
 #include "weapon_kit/character_behaviour.h"
@@ -220,6 +221,7 @@ void Weapon::Fire(float spreadMultiplier) {
   constexpr AHashes h{};
   if (Animator* a = animator.Get()) a->Play(h.Fire, 0, 0.0f);
 
+  const long long shot = RunStats::ShotFired();  // one shot, however many projectiles it throws
   ammunitionCurrent = std::clamp(ammunitionCurrent - 1, 0, GetAmmunitionTotal());
   if (ammunitionCurrent == 0) SetSlideBack(1);
   muzzle->Effect();
@@ -230,6 +232,7 @@ void Weapon::Fire(float spreadMultiplier) {
     GameObject* projectile = ReturnAmmoFromPool();
     if (!projectile) continue;
     Launch(*projectile, r * (FinalAccuracy * spreadMultiplier), damage);
+    if (BulletControl* bullet = projectile->GetComponent<BulletControl>()) bullet->SetShot(shot);
   }
 
   if (IsPowerUp && ammunitionCurrent <= 0) {
@@ -259,9 +262,8 @@ void Weapon::Reload() {
     const int state = cycledReload ? h.ReloadOpen : (HasAmmunition() ? h.Reload : h.ReloadEmpty);
     a->Play(state, 0, 0.0f);
   }
-  const AudioClip* clip = ammunitionCurrent > 0 ? audioClipReload.Get() : audioClipReloadEmpty.Get();
-  if (SoundAndVibrationManager* sound = SoundAndVibrationManager::Instance)
-    sound->PlayCustomSound(clip, transform().position(), 1.0f, 1.0f);
+  // The reload is heard from the arms' reload state (its action-sound behaviour), like every other
+  // action: playing it here as well doubled it.
 }
 
 void Weapon::FillAmmunition(int /*amount*/) {

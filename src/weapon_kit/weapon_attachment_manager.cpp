@@ -1,6 +1,7 @@
 #include "weapon_kit/weapon_attachment_manager.h"
 
 #include "game_flow/save_manager.h"
+#include "game_flow/stored_values.h"
 #include "platform/animation/animator.h"
 #include "platform/core/game_object.h"
 #include "weapon_kit/ahashes.h"
@@ -31,8 +32,15 @@ float PriceAt(const std::vector<Handle<T>>& array, int level) {
   return part ? part->GetPrice() : 0.0f;
 }
 
-int SavedLevel(const std::string& part) {
-  return SaveManager::Instance ? SaveManager::Instance->GetGunPartLevelFromSave(part) : 0;
+// The stored level of a part, within the gun's `count` levels of that part: a level past the list
+// would show no attachment and sell nothing more.
+int SavedLevel(const std::string& part, int count) {
+  SaveManager* save = SaveManager::Instance;
+  const int level = save ? save->GetGunPartLevelFromSave(part) : 0;
+  const int last = count - 1;
+  if (last < 0 || level <= last) return level;
+  stored::RepairInt(save->PartKey(part), level, last, "but the gun has levels 0 to " + std::to_string(last));
+  return last;
 }
 
 void SaveLevel(const std::string& part, int level) {
@@ -128,7 +136,7 @@ void WeaponAttachmentManager::SetUpAttachments() {
   const WeaponBehaviour* gun = GetComponent<WeaponBehaviour>();
   // A power-up gun always shows its stock parts.
   if (!(gun && gun->GetIfIsPowerUp()))
-    for (const PartSlot* slot : kSlots) this->*slot->level = SavedLevel(this->*slot->saveName);
+    for (const PartSlot* slot : kSlots) this->*slot->level = SavedLevel(this->*slot->saveName, slot->count(*this));
   for (const PartSlot* slot : kSlots) {
     slot->show(*this);
     // The stock sight stays on under an optic until the next upgrade.

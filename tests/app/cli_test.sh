@@ -31,6 +31,9 @@ bad_assets="$(mktemp -d)"
 cp -r "$(dirname "$0")/../../assets/." "$bad_assets/"
 sed -i '0,/"dragGain": 0.3/s//"dragGain": 7/' "$bad_assets/bot/skills.json"
 check bot-skill-bad-field 2 "/profiles/expert/dragGain: 7 is outside [0.01, 1]" --headless --autoplay --assets "$bad_assets" --frames 1
+# A pipe named as the profiles file is refused at once instead of blocking the start.
+rm "$bad_assets/bot/skills.json" && mkfifo "$bad_assets/bot/skills.json"
+check bot-skill-not-a-file 2 "skills.json: not a regular file" --headless --autoplay --assets "$bad_assets" --frames 1
 rm -rf "$bad_assets"
 check level-not-a-number 2 "--level expects a level number" --level zero
 check level-beyond-the-game 2 "--level 99: the game has 7 levels" --headless --level 99 --frames 1
@@ -54,6 +57,16 @@ check screenshot-full-disk 1 "cannot write /dev/full" --frames 2 --save "$tmp/sh
 rm -rf "$tmp"
 check help 0 "usage: horde" --help
 check version 0 "horde " --version
+
+# The data check: the shipped data passes; a stage whose view can no longer turn to where its
+# zombies strike (its left limit moved back in front) is named, and the check fails.
+check check-data-passes 0 "data OK" --check-data
+mutated="$(mktemp -d)"
+cp -r "$(dirname "$0")/../../assets" "$mutated/assets"
+sed -i '0,/"name": "LeftLimit", "position": \[-9, 1.5, 1\]/s//"name": "LeftLimit", "position": [-8, 1.5, 10]/' \
+  "$mutated/assets/scenes/levels/level2.objects.json"
+check check-data-catches-narrow-limits 1 "Levels/Level 2/Stage 1: enemies can strike from -75" --check-data --assets "$mutated/assets"
+rm -rf "$mutated"
 
 # The whole game, headless: the bot plays the first two levels of a fresh save through the real
 # input path (shooting the zombies, taking roads and items, tapping the end screen, holding the
@@ -106,5 +119,43 @@ for sig in KILL TERM INT; do
     echo "ok   quit-on-SIG$sig"
   fi
 done
+
+# The run report: complete JSON however the run ends, and what the player heard in it.
+rdir="$(mktemp -d)"
+report_check() {  # report_check NAME FILE PYTHON_CONDITION (d is the report)
+  local name="$1" file="$2" cond="$3"
+  if [ -e "$file.tmp" ]; then echo "FAIL $name: $file.tmp left behind"; fail=1; return; fi
+  if ! /usr/bin/python3 -c "import json,sys; d=json.load(open(sys.argv[1])); sys.exit(0 if ($cond) else 1)" "$file"; then
+    echo "FAIL $name: $cond"; head -c 600 "$file"; echo; fail=1; return
+  fi
+  echo "ok   $name"
+}
+shots='all(sum(n for c, n in l["sounds"].items() if c.startswith("shot_")) == l["shotsFired"] for l in d["levels"])'
+check report-by-frames 0 "ran 30 frames" --headless --frames 30 --save "$rdir/a.db" --report "$rdir/frames.json"
+report_check report-by-frames "$rdir/frames.json" \
+  'd["version"] == 1 and d["endedBy"] == "frames" and d["frames"] == 30 and d["botSkill"] is None and [l["result"] for l in d["levels"]] == ["unfinished"] and d["progress"]["FirstOpen"] == 1'
+check report-by-levels 0 "1 won" --headless --autoplay --levels 1 --save "$rdir/b.db" --report "$rdir/levels.json"
+report_check report-by-levels "$rdir/levels.json" \
+  'd["endedBy"] == "levels" and d["levels"][0]["result"] == "won" and d["levels"][0]["shotsFired"] > 0 and '"$shots"' and d["levels"][0]["sounds"]["footstep_loop"] >= 2 and d["levels"][0]["enemiesKilled"] > 0 and d["progress"]["ActiveLevel"] == 1'
+# A death by the D key in a replay; a bot that watches rewarded ads revives: the death is heard once,
+# the revival sets off its blast, and the revived player goes on to win the level.
+printf '900 key D\n' > "$rdir/die.txt"
+check report-by-seconds 0 "ran" --headless --autoplay --bot-skill casual --levels 2 --seconds 60 --replay "$rdir/die.txt" --dev-keys --save "$rdir/c.db" --report "$rdir/died.json"
+report_check report-death-and-revival "$rdir/died.json" \
+  'd["endedBy"] == "seconds" and d["botSkill"] == "casual" and d["levels"][0]["deaths"] >= 1 and d["levels"][0]["revivals"] == 1 and d["levels"][0]["sounds"]["player_death"] == d["levels"][0]["deaths"] and d["levels"][0]["sounds"]["explosion"] >= 1 and d["ads"]["rewarded"] >= 1 and d["levels"][0]["result"] == "won" and '"$shots"
+check report-lost 0 "0 won" --headless --autoplay --levels 1 --replay "$rdir/die.txt" --dev-keys --save "$rdir/d.db" --report "$rdir/lost.json"
+report_check report-lost "$rdir/lost.json" 'd["endedBy"] == "lost" and d["levels"][0]["result"] == "lost"'
+check report-on-error 2 "cannot read the file" --headless --replay "$rdir/none.txt" --save "$rdir/f.db" --report "$rdir/error.json"
+report_check report-on-error "$rdir/error.json" 'd["endedBy"] == "error" and d["levels"] == []'
+# Each level's end carries a fingerprint of the game state; replaying the recorded input of a run
+# reproduces every one of them.
+check report-recorded 0 "2 won" --headless --autoplay --levels 2 --seed 5 --save "$rdir/g.db" --record "$rdir/rec.txt" --report "$rdir/recorded.json"
+frames=$(/usr/bin/python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["frames"])' "$rdir/recorded.json")
+check report-replayed 0 "ran $frames frames" --headless --seed 5 --save "$rdir/h.db" --replay "$rdir/rec.txt" --frames "$frames" --report "$rdir/replayed.json"
+report_check report-hashes-reproduced "$rdir/replayed.json" \
+  '[l.get("stateHash") for l in d["levels"]] == [l["stateHash"] for l in json.load(open(sys.argv[1].replace("replayed", "recorded")))["levels"]] and len(d["levels"]) == 2'
+check report-unwritable 1 "--report: cannot write $rdir/missing/r.json.tmp" --headless --frames 5 --save "$rdir/e.db" --report "$rdir/missing/r.json"
+rm -rf "$rdir"
+
 rm -rf "$dir"
 exit $fail

@@ -52,6 +52,33 @@ const Mutation kMutations[] = {
      "scenes/main.scene.json: /objects/2/components/1/LevelList: LevelControl: LevelList is empty"},
     {"level_list_nulls", "scenes/main.scene.json", "/objects/2/components/1/LevelList", "[null, null]",
      "scenes/main.scene.json: /objects/2/components/1/LevelList/0: LevelControl: LevelList/0 is null"},
+    // How the levels flow: mistakes that load but strand the player or show the wrong level.
+    {"level_placed_not_listed", "scenes/main.scene.json", "/objects/2/components/1/LevelList",
+     R"(["Levels/Level 1", "Levels/Level 2", "Levels/Level 3", "Levels/Level 4", "Levels/Level 5", "Levels/Level 6"])",
+     "scenes/main.scene.json: /objects/2/components/1/LevelList: LevelControl: LevelList does not list the level "
+     "'Levels/Level 7'"},
+    {"level_list_not_a_level", "scenes/main.scene.json", "/objects/2/components/1/LevelList/6", R"("World")",
+     "scenes/main.scene.json: /objects/2/components/1/LevelList/6: LevelControl: LevelList/6 names 'World', which is "
+     "not a level"},
+    {"stage_leads_nowhere", "scenes/levels/level1.objects.json", "/objects/0/children/1/components/0/NextStageTG",
+     "null",
+     "scenes/levels/level1.objects.json: /objects/0/children/1/components/0/NextStageTG: SingleStageManager: "
+     "NextStageTG is empty and the stage offers no road"},
+    {"stage_without_enemies", "scenes/levels/level1.objects.json", "/objects/0/children/1/children",
+     R"([{"name": "MoveTG"}, {"name": "LookTarget"}, {"name": "LeftLimit"}, {"name": "RightLimit"}])",
+     "scenes/levels/level1.objects.json: /objects/0/children/1/components/0/EnemyList: SingleStageManager: "
+     "EnemyList is empty"},
+    {"next_stage_in_another_level", "scenes/levels/level1.objects.json",
+     "/objects/0/children/1/components/0/NextStageTG", R"("Levels/Level 2/Stage 2")",
+     "scenes/levels/level1.objects.json: /objects/0/children/1/components/0/NextStageTG: SingleStageManager: "
+     "NextStageTG names 'Levels/Level 2/Stage 2', a stage of another level"},
+    {"road_into_another_level", "scenes/levels/level2.objects.json",
+     "/objects/0/children/2/children/9/components/0/LeadingStage", R"("Levels/Level 1/Stage 2")",
+     "scenes/levels/level2.objects.json: /objects/0/children/2/children/9/components/0/LeadingStage: RoadSelection: "
+     "LeadingStage names 'Levels/Level 1/Stage 2', a stage of another level"},
+    // An empty pointer writes the whole file: here a level file that no scene splices in.
+    {"objects_file_no_scene_places", "scenes/levels/level8.objects.json", "", R"({"objects": []})",
+     "scenes/levels/level8.objects.json: no scene places these objects"},
 };
 
 class ShippedDataChecks : public ::testing::TestWithParam<Mutation> {
@@ -78,11 +105,15 @@ TEST_P(ShippedDataChecks, ReportsTheChangedValueWithFileAndPointer) {
   ASSERT_EQ(Check(report), 0) << "the shipped data passes before the change:\n" << report;
 
   const fs::path path = dir_ / m.file;
-  Json doc = Json::parse(std::ifstream(path));
-  Json value = Json::parse(m.value);
-  if (std::string(m.name) == "pool_tag_repeated") value = doc["/objects/0/components/0/pools/0/tag"_json_pointer];
-  doc[Json::json_pointer(m.pointer)] = value;
-  std::ofstream(path) << doc.dump(2);
+  if (std::string(m.pointer).empty()) {
+    std::ofstream(path) << m.value;
+  } else {
+    Json doc = Json::parse(std::ifstream(path));
+    Json value = Json::parse(m.value);
+    if (std::string(m.name) == "pool_tag_repeated") value = doc["/objects/0/components/0/pools/0/tag"_json_pointer];
+    doc[Json::json_pointer(m.pointer)] = value;
+    std::ofstream(path) << doc.dump(2);
+  }
 
   EXPECT_EQ(Check(report), 1) << report;
   bool found = false;

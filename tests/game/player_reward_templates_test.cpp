@@ -8,6 +8,7 @@
 #include "platform/animation/animator.h"
 #include "platform/data/data_catalog.h"
 #include "platform/navigation/path_agent.h"
+#include "platform/ui/icon_atlas.h"
 #include "player/pet_behavior.h"
 #include "player/power_up_pet.h"
 #include "player/reward_gun.h"
@@ -28,6 +29,8 @@ struct RewardTemplatesTest : ::testing::Test {
   static void SetUpTestSuite() { RegisterAllTypes(); }
   AssetDatabase db;
   DataCatalog catalog{AssetsDir(), db};
+  // The interface icons the guns' pictures name are drawn by code at launch, before any data.
+  RewardTemplatesTest() { BuildIconAtlas(db); }
 
   const Template* Load(const std::string& id) {
     test::LoadShippedTemplate(catalog, db, "templates/props/" + id + ".template.json", id);

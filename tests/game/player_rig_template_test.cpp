@@ -9,6 +9,7 @@
 #include "platform/animation/module.h"
 #include "platform/audio/module.h"
 #include "platform/data/data_catalog.h"
+#include "platform/ui/icon_atlas.h"
 #include "platform/data/module.h"
 #include "platform/navigation/module.h"
 #include "platform/physics/module.h"
@@ -40,6 +41,7 @@ TEST(PlayerRigTemplateTest, LoadsAndWiresTheRig) {
 
   AssetDatabase db;
   DataCatalog catalog(AssetsDir(), db);
+  BuildIconAtlas(db);  // drawn by code at launch; the guns' pictures name its icons
   DataErrors errors;
   ASSERT_TRUE(catalog.LoadTemplateFile("templates/player_rig.template.json", errors)) << JoinErrors(errors);
   const Template* rig = db.Find<Template>("player_rig");

@@ -63,7 +63,8 @@ TEST_F(ScreensTest, CompletedUpgradeTutorialIsStoredAndNotShownAgain) {
   guide().StartHoldForUpgradeInstruction(&row);
   EXPECT_EQ(guide().InstructionStep, 2);
   EXPECT_TRUE(guide().HoldToUpgradeArrow->activeSelf());
-  EXPECT_EQ(guide().HoldToUpgradeArrow->transform().position(), Vec3(300, 900, 0));
+  // On the row's icon, above its middle, so the price under it stays in view.
+  EXPECT_EQ(guide().HoldToUpgradeArrow->transform().position(), Vec3(300, 900 + InstructionControl::kHoldArrowRise, 0));
   EXPECT_FALSE(guide().UpgradeArrow->activeSelf());
 
   guide().FinishHoldForUpgradeInstruction();

@@ -39,6 +39,8 @@ struct LevelHooksTest : ServicesTest {
 };
 
 TEST_F(LevelHooksTest, FirstTapTracksTheStartOnceAndAResetTracksTheEndWithAnInterstitial) {
+  // A player who lets interstitials come from the first level (by default the first levels have none).
+  Settings::SetInt(keys::kInterstitialFirstLevel, 1);
   ASSERT_TRUE(world.engine().LoadSceneNow(0));
   world.Frames(1);
   Tap();

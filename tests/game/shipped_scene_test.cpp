@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -19,18 +20,25 @@
 #include "game_flow/single_stage_manager.h"
 #include "game_flow/stage_item.h"
 #include "game_flow/stored_keys.h"
+#include "game_flow/stored_values.h"
 #include "platform/animation/animator.h"
 #include "platform/core/asset_database.h"
 #include "platform/data/json_scene_source.h"
 #include "platform/input/scripted_session.h"
+#include "platform/navigation/nav_mesh_cache.h"
+#include "platform/navigation/navigation_world.h"
 #include "platform/navigation/path_agent.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/storage/settings.h"
 #include "platform/ui/icon_atlas.h"
+#include "platform/ui/image.h"
 #include "player/character_control.h"
+#include "player/inventory_manager.h"
+#include "screens/selection_ring_view.h"
 #include "shipped_scene_loader.h"
 #include "test_world.h"
+#include "weapon_kit/weapon_attachment_manager.h"
 
 namespace horde::test {
 namespace {
@@ -208,6 +216,41 @@ TEST_F(ShippedScene, TheStoredLevelIndexPicksTheLevelAndOneBeyondTheListPlaysThe
   }
 }
 
+// A save that comes back wrong still gives a level to play with a gun in the hands; the repaired
+// value is what the store holds from then on.
+TEST_F(ShippedScene, AStoredLevelGunOrPartOutOfRangePlaysALevelWithAFullGun) {
+  const struct {
+    std::string_view key;
+    int stored;
+    int gun;
+    int repaired;  // what the store holds afterwards
+  } cases[] = {{keys::kActiveLevel, -5, 0, 0},
+               {keys::kGunLevel, 99, 3, 3},
+               {keys::kGunLevel, 4, 3, 3},
+               {keys::kGunLevel, -1, 0, 0},
+               {"0Muzzle", 99, 0, 3},
+               {"0Scope", -2, 0, 0},
+               // Counters at the integer limit would overflow when the next level or start adds one.
+               {keys::kCurrentLevel, INT_MAX, 0, stored::kCountCap},
+               {keys::kLevelCount, INT_MAX, 0, stored::kCountCap}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.stored));
+    Settings::DeleteAll();
+    Load({{c.key, c.stored}});
+    EXPECT_EQ(ShownLevels(), "[Level 1]");
+    EXPECT_EQ(player().GetCurrentGunIndex(), c.gun);
+    GameObject* gun = player().InventoryControl->GetCurrentWeapon();
+    ASSERT_NE(gun, nullptr) << "no gun in the hands";
+    EXPECT_TRUE(gun->activeInHierarchy());
+    const auto* parts = gun->GetComponent<WeaponAttachmentManager>();
+    ASSERT_NE(parts, nullptr);
+    EXPECT_NE(parts->GetEquippedMuzzle(), nullptr) << "every part shows an attachment";
+    EXPECT_NE(parts->GetEquippedScope(), nullptr);
+    EXPECT_EQ(Settings::GetInt(c.key), c.repaired) << "the repaired value is stored";
+    EXPECT_FALSE(Log::CapturedContains("no level to play"));
+  }
+}
+
 TEST_F(ShippedScene, EveryLevelCollectsAndHidesItsStageContentsAtSetUp) {
   for (int index = 0; index < 7; ++index) {
     SCOPED_TRACE(index);
@@ -363,6 +406,9 @@ TEST_F(ShippedScene, RestingOnARoadFillsTheRingPicksItAndTheCharacterRunsToItsSt
   EXPECT_TRUE(otherRoad->activeInHierarchy());
   EXPECT_EQ(StageAt()->StageStatus, SType::ChoosingRoad);
 
+  auto* ringView = world.scene().FindObjectOfType<SelectionRingView>();
+  ASSERT_NE(ringView, nullptr);
+  EXPECT_FALSE(ringView->GetShown()) << "no ring before the crosshair rests on something to choose";
   ASSERT_TRUE(
       PlayUntil([&] { return player().SelectingObject.Get() && player().SelectWaitTime > 0; }, 5.0, roadObject->name));
   EXPECT_TRUE(CrosshairOn(*roadObject, 1 << 16));
@@ -377,10 +423,19 @@ TEST_F(ShippedScene, RestingOnARoadFillsTheRingPicksItAndTheCharacterRunsToItsSt
   ASSERT_NE(ringAnimator, nullptr);
   EXPECT_NEAR(ringAnimator->GetFloat("SelectFill"), player().SelectWaitTime / player().SelectTime, 1e-4f);
   EXPECT_GT(ringAnimator->GetFloat("SelectFill"), 0.85f);
+  // The HUD draws it round the crosshair, filled as far as the choice has come.
+  EXPECT_TRUE(ringView->GetShown());
+  EXPECT_NEAR(ringView->GetFilled(), ringAnimator->GetFloat("SelectFill"), 0.05f);
+  ASSERT_NE(ringView->Fill.Get(), nullptr);
+  EXPECT_TRUE(ringView->Fill->enabled());
+  EXPECT_NEAR(ringView->Fill->fillAmount, ringView->GetFilled(), 1e-6f);
   ASSERT_TRUE(PlayUntil([&] { return road->IsUsed; }, 0.3, roadObject->name));
   EXPECT_NEAR(Time::time() - selectStart, player().SelectTime, 2.0 / 60);
   EXPECT_FALSE(roadObject->activeSelf());
   EXPECT_FALSE(otherRoad->activeSelf()) << "all roads hide once one is picked";
+  world.Frames(1);
+  EXPECT_FALSE(ringView->GetShown()) << "the ring goes once the road is chosen";
+  EXPECT_FALSE(ringView->Fill->enabled());
   EXPECT_EQ(roadObject->GetComponentInParent<SingleStageManager>()->NextStageTG.Get(), yard);
 
   // The run goes to the road's stage; the view follows the bend of the path on the way.
@@ -455,6 +510,25 @@ TEST_F(ShippedScene, AResetAfterAWinReloadsSceneZeroOnceAtTheStoredLevel) {
   EXPECT_FALSE(level().LevelStarted);
   world.Seconds(1.0);
   EXPECT_EQ(counter.loads, loadsBefore + 1);
+}
+
+// The level geometry never changes: a level shown again after a reload takes its navigation mesh
+// from the bake of its first showing, the same mesh, instead of baking it again.
+TEST_F(ShippedScene, AReloadedLevelReusesItsBakedNavigationMesh) {
+  Load();
+  NavigationWorld* nav = &world.scene().System<NavigationWorld>();
+  ASSERT_TRUE(nav->hasMesh());
+  const std::vector<Vec3> firstMesh = nav->DebugMeshTriangles();
+  const long long bakes = NavMeshCache::bakes(), hits = NavMeshCache::hits();
+  const int loadsBefore = counter.loads;
+  level().ResetScene();
+  ASSERT_TRUE(world.FramesUntil([&] { return counter.loads > loadsBefore; }, 60));
+  world.Frames(1);  // the level is set up and its mesh made
+  nav = &world.scene().System<NavigationWorld>();
+  ASSERT_TRUE(nav->hasMesh());
+  EXPECT_EQ(NavMeshCache::bakes(), bakes);
+  EXPECT_EQ(NavMeshCache::hits(), hits + 1);
+  EXPECT_EQ(nav->DebugMeshTriangles(), firstMesh);
 }
 
 }  // namespace

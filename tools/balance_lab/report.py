@@ -45,8 +45,8 @@ def _per_save_plot(levels, title, value, ylabel, error=None, ylim=None):
                 continue
             if error:
                 errs = [error(s) for n, s in rows if value(s) is not None]
-                lo = [y - e[0] for y, e in zip(ys, errs)]
-                hi = [e[1] - y for y, e in zip(ys, errs)]
+                lo = [max(0.0, y - e[0]) for y, e in zip(ys, errs)]
+                hi = [max(0.0, e[1] - y) for y, e in zip(ys, errs)]
                 ax.errorbar(xs, ys, yerr=[lo, hi], fmt="o-", capsize=3, label=skill,
                             color=SKILL_COLOURS.get(skill))
             else:

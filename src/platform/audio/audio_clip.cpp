@@ -2,8 +2,15 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <type_traits>
+
+#include "platform/core/derived_cache.h"
 
 namespace horde {
+
+static_assert(std::is_trivially_copyable_v<SynthPart> && sizeof(SynthPart) == sizeof(Waveform) + 16 * sizeof(float),
+              "a recipe part is read as its bytes for the clip cache: no padding, no pointers");
 
 HORDE_DEFINE_STRUCT(SynthPart)
 void SynthPart::Describe(TypeBuilder<SynthPart>& b) {
@@ -46,6 +53,37 @@ std::string& Root() {
 }
 }  // namespace
 
+// Synthesis is most of the sound's share of a launch: a recipe rendered once is kept in the cache
+// on disk, under the recipe itself and the synthesiser's code.
+// A hash of the synthesiser's code, set by the build; without it no clip is kept.
+#ifdef HORDE_SYNTH_CODE_HASH
+constexpr char kSynthCode[] = HORDE_SYNTH_CODE_HASH;
+#else
+constexpr char kSynthCode[] = "";
+#endif
+
+static bool SynthesizeCached(const AudioClip& clip, std::vector<float>& out, std::string& error) {
+  std::vector<unsigned char> inputs;
+  const bool keep = DerivedCache::enabled() && kSynthCode[0] != '\0';
+  if (keep) {
+    AppendBytes(inputs, kSynthCode, sizeof kSynthCode);
+    AppendBytes(inputs, clip.sampleRate);
+    AppendBytes(inputs, clip.gain);
+    AppendBytes(inputs, clip.peak);
+    AppendBytes(inputs, clip.seed);
+    for (const SynthPart& p : clip.parts) AppendBytes(inputs, p);
+    std::vector<unsigned char> data;
+    if (DerivedCache::Load("clip", inputs, data) && !data.empty() && data.size() % sizeof(float) == 0) {
+      out.resize(data.size() / sizeof(float));
+      std::memcpy(out.data(), data.data(), data.size());
+      return true;
+    }
+  }
+  if (!SynthesizeClip(clip, out, error)) return false;
+  if (keep) DerivedCache::Store("clip", inputs, out.data(), out.size() * sizeof(float));
+  return true;
+}
+
 void AudioClip::SetAssetRoot(std::string root) {
   Root() = std::move(root);
 }
@@ -61,7 +99,7 @@ bool AudioClip::Prepare(std::string& error) {
       error = "AudioClip '" + id + "': " + error;
       return false;
     }
-  } else if (!SynthesizeClip(*this, samples, error)) {
+  } else if (!SynthesizeCached(*this, samples, error)) {
     error = "AudioClip '" + id + "': " + error;
     return false;
   }

@@ -88,6 +88,11 @@ VoiceId AudioEngine::Play(AudioSource& source) {
   slot.voice = id;
   slot.fresh = true;
   slot.record = -1;
+  ++startedTotal_;
+  if (auto it = started_.find(std::string_view(clip->id)); it != started_.end())
+    ++it->second;
+  else
+    started_.emplace(clip->id, 1);
   if (output_->records()) {  // the record's strings would allocate: only for the recording back end
     PlayRecord r;
     r.clip = clip;

@@ -2,6 +2,7 @@
 // The engine's audio: a mixer with a fixed voice pool feeding an output back end. Installed once
 // per run as an engine service and frame system; sources find it through Current(). It runs on
 // real time, so the game's timeScale never changes what is heard.
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +37,12 @@ class AudioEngine : public FrameSystem {
   void StopAll();
   int playingCount() const;
 
+  // Sounds started so far, per clip id, whatever the back end (a clip without an id counts under
+  // ""). A new clip adds one entry; later starts of it allocate nothing.
+  using StartCounts = std::map<std::string, long long, std::less<>>;
+  const StartCounts& startedCounts() const { return started_; }
+  long long startedTotal() const { return startedTotal_; }
+
   Mixer& mixer() { return mixer_; }
   AudioOutput& output() { return *output_; }
   // The recording back end, when that is the output.
@@ -61,6 +68,8 @@ class AudioEngine : public FrameSystem {
   std::vector<Slot> slots_;  // one per mixer voice
   Engine* engine_ = nullptr;
   bool open_ = false;
+  StartCounts started_;
+  long long startedTotal_ = 0;
 };
 
 }  // namespace horde

@@ -45,8 +45,15 @@ class AudioOutput {
   virtual void UpdateRecord(int /*index*/, const Vec3& /*position*/, float /*gain*/) {}
 };
 
+// Keeps time from the frame clock and remembers the most recent plays: a long headless run must not
+// grow with every sound it ever started.
 class NullAudioOutput : public AudioOutput {
  public:
+  // At most this many plays are kept; when full, the older half is dropped at once (so the cost of
+  // dropping is spread over many plays and the kept list never reallocates).
+  static constexpr size_t kKeptPlays = 512;
+
+  NullAudioOutput();
   bool Open(Mixer& mixer, std::string& error) override;
   void Close() override {}
   void Tick(Mixer& mixer, float unscaledSeconds) override;
@@ -54,11 +61,15 @@ class NullAudioOutput : public AudioOutput {
   int Record(const PlayRecord& r) override;
   void UpdateRecord(int index, const Vec3& position, float gain) override;
 
+  // The kept plays, oldest first (all of them until more than kKeptPlays were started).
   const std::vector<PlayRecord>& plays() const { return plays_; }
-  void ClearPlays() { plays_.clear(); }
+  // Every play recorded since the start (or the last ClearPlays), kept or not.
+  long long playCount() const { return dropped_ + static_cast<long long>(plays_.size()); }
+  void ClearPlays();
 
  private:
   std::vector<PlayRecord> plays_;
+  long long dropped_ = 0;  // plays recorded before plays_[0]
   double pendingFrames_ = 0;
 };
 

@@ -6,7 +6,7 @@
 namespace horde {
 
 const TypeInfo& Component::StaticType() {
-  static const TypeInfo& info = [] () -> const TypeInfo& {
+  static const TypeInfo& info = []() -> const TypeInfo& {
     auto* t = new TypeInfo();
     t->name = "Component";
     t->isComponent = true;
@@ -17,8 +17,21 @@ const TypeInfo& Component::StaticType() {
   return info;
 }
 
-Transform& Component::transform() const { return owner_->transform(); }
-Scene& Component::scene() const { return *owner_->scene(); }
+bool Component::HearsContacts() const {
+  const TypeInfo& t = GetType();
+  return &t == &StaticType() || t.hearsContacts;
+}
+bool Component::HearsTriggers() const {
+  const TypeInfo& t = GetType();
+  return &t == &StaticType() || t.hearsTriggers;
+}
+
+Transform& Component::transform() const {
+  return owner_->transform();
+}
+Scene& Component::scene() const {
+  return *owner_->scene();
+}
 
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
@@ -26,7 +39,9 @@ void Component::SetEnabled(bool enabled) {
   if (owner_ && owner_->scene()) owner_->scene()->OnComponentEnabledChanged(*this);
 }
 
-bool Component::isActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+  return enabled_ && owner_ && owner_->activeInHierarchy();
+}
 
 void Component::Invoke(std::string_view operation, float seconds) {
   if (owner_ && owner_->scene()) owner_->scene()->AddDelayedCall(*this, operation, seconds, -1.0f);

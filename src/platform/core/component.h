@@ -66,6 +66,14 @@ class Component : public Object {
   virtual void OnCollisionEnter(const Collision&) {}
   virtual void OnTriggerEnter(Collider&) {}
   virtual void OnTriggerExit(Collider&) {}
+  // The layers (a bit per layer) whose contacts OnCollisionEnter cares about. Physics still
+  // delivers every contact it finds, but it may skip looking for contacts between two bodies it
+  // does not move when neither side cares about the other's layer.
+  virtual unsigned ContactLayers() const { return ~0u; }
+  // Whether this component's class has a contact hook, or trigger hooks, of its own. A class
+  // that does not declare its type (HORDE_COMPONENT) is taken to hear both.
+  bool HearsContacts() const;
+  bool HearsTriggers() const;
 
   // Delayed calls by registered operation name, in game time. They fire while the object is
   // inactive and are cancelled when the component is destroyed.
@@ -95,10 +103,10 @@ class Component : public Object {
   friend class Scene;
   GameObject* owner_ = nullptr;
   bool enabled_ = true;
-  bool created_ = false;   // OnCreate has run
+  bool created_ = false;       // OnCreate has run
   bool enabledState_ = false;  // OnEnable ran more recently than OnDisable
-  bool started_ = false;   // OnStart has run
-  int updateIndex_ = -1;  // slot in the scene's update list, -1 when not in it
+  bool started_ = false;       // OnStart has run
+  int updateIndex_ = -1;       // slot in the scene's update list, -1 when not in it
   bool startQueued_ = false;
 };
 

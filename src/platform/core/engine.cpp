@@ -17,9 +17,15 @@ std::vector<std::function<void()>>& StaticResets() {
 }
 }  // namespace
 
-Engine::Engine() : previous_(gCurrent) { gCurrent = this; }
+Engine::Engine() : previous_(gCurrent) {
+  gCurrent = this;
+}
 
 Engine::~Engine() {
+  if (prepared_) {
+    gCurrent = this;
+    prepared_.reset();
+  }
   if (scene_) {
     gCurrent = this;
     scene_->TearDown();
@@ -28,9 +34,13 @@ Engine::~Engine() {
   gCurrent = previous_;
 }
 
-Engine* Engine::Current() { return gCurrent; }
+Engine* Engine::Current() {
+  return gCurrent;
+}
 
-void Engine::AddStaticReset(std::function<void()> reset) { StaticResets().push_back(std::move(reset)); }
+void Engine::AddStaticReset(std::function<void()> reset) {
+  StaticResets().push_back(std::move(reset));
+}
 void Engine::ResetStatics() {
   for (auto& r : StaticResets()) r();
 }
@@ -61,27 +71,31 @@ Scene& Engine::StartScene(const std::string& name, const std::function<void(Scen
   return *scene_;
 }
 
-bool Engine::SwapInScene(int index, std::string* error) {
+std::unique_ptr<Scene> Engine::BuildScene(int index, std::string* error) {
   gCurrent = this;
   if (!source_) {
     if (error) *error = "no scene source is set";
     Log::Error("LoadScene: no scene source is set");
-    return false;
+    return nullptr;
   }
   if (index < 0 || index >= source_->SceneCount()) {
     const std::string msg = "LoadScene: build index " + std::to_string(index) + " is not in the build list";
     if (error) *error = msg;
     Log::Error(msg);
-    return false;
+    return nullptr;
   }
-  // Build the new scene first: if it fails, the old one keeps running.
   auto fresh = std::make_unique<Scene>(this, source_->NameOf(index), index);
   std::string err;
   if (!source_->Build(*fresh, index, err)) {
     if (error) *error = err;
     Log::Error("LoadScene: " + err);
-    return false;
+    return nullptr;
   }
+  return fresh;
+}
+
+void Engine::GoLive(std::unique_ptr<Scene> fresh) {
+  gCurrent = this;
   std::vector<std::unique_ptr<GameObject>> kept;
   if (scene_) {
     kept = scene_->TakeKeptRoots();
@@ -95,12 +109,23 @@ bool Engine::SwapInScene(int index, std::string* error) {
   scene_->GoLive();
   for (FrameSystem* s : systems_) s->SceneLoaded(*scene_);
   for (FrameSystem* s : scene_->systems()) s->SceneLoaded(*scene_);
+}
+
+bool Engine::SwapInScene(int index, std::string* error) {
+  // Build the new scene first: if it fails, the old one keeps running.
+  std::unique_ptr<Scene> fresh = BuildScene(index, error);
+  if (!fresh) return false;
+  GoLive(std::move(fresh));
   return true;
 }
 
-bool Engine::LoadSceneNow(int index, std::string* error) { return SwapInScene(index, error); }
+bool Engine::LoadSceneNow(int index, std::string* error) {
+  return SwapInScene(index, error);
+}
 
-void Engine::LoadScene(int index) { pendingLoad_ = index; }
+void Engine::LoadScene(int index) {
+  pendingLoad_ = index;
+}
 
 void Engine::LoadScene(const std::string& name) {
   const int index = source_ ? source_->IndexOf(name) : -1;
@@ -109,6 +134,10 @@ void Engine::LoadScene(const std::string& name) {
     return;
   }
   pendingLoad_ = index;
+}
+
+void Engine::LoadSceneOverTwoFrames(int index) {
+  pendingSplit_ = index;
 }
 
 std::shared_ptr<AsyncLoad> Engine::LoadSceneAsync(int index) {
@@ -124,6 +153,16 @@ void Engine::PerformPendingLoad() {
     const int index = *pendingLoad_;
     pendingLoad_.reset();
     SwapInScene(index, nullptr);
+    return;
+  }
+  if (prepared_) {
+    GoLive(std::move(prepared_));
+    return;
+  }
+  if (pendingSplit_) {
+    const int index = *pendingSplit_;
+    pendingSplit_.reset();
+    prepared_ = BuildScene(index, nullptr);
     return;
   }
   if (pendingAsync_) {
@@ -240,16 +279,38 @@ EngineClock& Clock() {
 }
 }  // namespace
 
-float Time::deltaTime() { return Clock().deltaTime; }
-float Time::unscaledDeltaTime() { return Clock().unscaledDeltaTime; }
-float Time::fixedDeltaTime() { return Clock().fixedDeltaTime; }
-double Time::time() { return Clock().time; }
-double Time::unscaledTime() { return Clock().unscaledTime; }
-double Time::timeSinceLevelLoad() { return Clock().time - Clock().levelLoadTime; }
-long long Time::frameCount() { return Clock().frameCount; }
-float Time::timeScale() { return Clock().timeScale; }
-void Time::SetTimeScale(float scale) { Clock().timeScale = std::max(0.0f, scale); }
-int Time::targetFrameRate() { return Clock().targetFrameRate; }
-void Time::SetTargetFrameRate(int fps) { Clock().targetFrameRate = fps; }
+float Time::deltaTime() {
+  return Clock().deltaTime;
+}
+float Time::unscaledDeltaTime() {
+  return Clock().unscaledDeltaTime;
+}
+float Time::fixedDeltaTime() {
+  return Clock().fixedDeltaTime;
+}
+double Time::time() {
+  return Clock().time;
+}
+double Time::unscaledTime() {
+  return Clock().unscaledTime;
+}
+double Time::timeSinceLevelLoad() {
+  return Clock().time - Clock().levelLoadTime;
+}
+long long Time::frameCount() {
+  return Clock().frameCount;
+}
+float Time::timeScale() {
+  return Clock().timeScale;
+}
+void Time::SetTimeScale(float scale) {
+  Clock().timeScale = std::max(0.0f, scale);
+}
+int Time::targetFrameRate() {
+  return Clock().targetFrameRate;
+}
+void Time::SetTargetFrameRate(int fps) {
+  Clock().targetFrameRate = fps;
+}
 
 }  // namespace horde

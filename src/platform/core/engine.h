@@ -95,6 +95,9 @@ class Engine {
   // Replaces the current scene at the end of the frame.
   void LoadScene(int index);
   void LoadScene(const std::string& name);
+  // Builds the scene at the end of this frame (the current one still running) and replaces the
+  // current one with it at the end of the next, so that no one frame carries the whole change.
+  void LoadSceneOverTwoFrames(int index);
   std::shared_ptr<AsyncLoad> LoadSceneAsync(int index);
   Scene& scene() { return *scene_; }
   bool hasScene() const { return scene_ != nullptr; }
@@ -130,6 +133,10 @@ class Engine {
   void AdvanceClock(double realDt, int& fixedSteps);
   void PerformPendingLoad();
   bool SwapInScene(int index, std::string* error);
+  // A scene built from the source but not yet live, or null (the failure logged).
+  std::unique_ptr<Scene> BuildScene(int index, std::string* error);
+  // Replaces the current scene with `fresh` and starts it.
+  void GoLive(std::unique_ptr<Scene> fresh);
 
   EngineClock clock_;
   FrameTimings timings_;
@@ -139,6 +146,8 @@ class Engine {
   std::unique_ptr<Scene> scene_;
   std::optional<int> pendingLoad_;
   std::shared_ptr<AsyncLoad> pendingAsync_;
+  std::optional<int> pendingSplit_;
+  std::unique_ptr<Scene> prepared_;  // built by LoadSceneOverTwoFrames, started at the next frame's end
   std::vector<FrameSystem*> systems_;
   std::unordered_map<std::type_index, void*> services_;
   Engine* previous_ = nullptr;

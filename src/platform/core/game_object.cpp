@@ -25,8 +25,10 @@ void GameObject::SetActive(bool active) {
   const bool parentActive = !parent_ || parent_->activeInHierarchy();
   activeSelf_ = active;
   if (!scene_ || !scene_->isLive() || !parentActive) return;
-  if (active) scene_->OnObjectActivated(*this);
-  else scene_->OnObjectDeactivated(*this);
+  if (active)
+    scene_->OnObjectActivated(*this);
+  else
+    scene_->OnObjectDeactivated(*this);
 }
 
 void GameObject::SetLayerRecursively(int layer) {
@@ -90,8 +92,10 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
   const bool wasActive = activeInHierarchy();
 
   std::unique_ptr<GameObject> owned;
-  if (parent_) owned = parent_->DetachChild(this);
-  else if (scene_) owned = scene_->DetachRoot(this);
+  if (parent_)
+    owned = parent_->DetachChild(this);
+  else if (scene_)
+    owned = scene_->DetachRoot(this);
   HORDE_ASSERT(owned, "an object is owned by its parent or, as a root, by its scene");
 
   if (newParent) {
@@ -104,13 +108,16 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     transform_.SetPosition(worldPos);
     transform_.SetRotation(worldRot);
     const Vec3 ps = newParent ? newParent->transform().lossyScale() : Vec3(1.0f);
-    transform_.SetLocalScale({ps.x != 0 ? worldScale.x / ps.x : worldScale.x, ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
+    transform_.SetLocalScale({ps.x != 0 ? worldScale.x / ps.x : worldScale.x,
+                              ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
                               ps.z != 0 ? worldScale.z / ps.z : worldScale.z});
   }
   const bool nowActive = activeInHierarchy();
   if (scene_ && scene_->isLive() && wasActive != nowActive) {
-    if (nowActive) scene_->OnObjectActivated(*this);
-    else scene_->OnObjectDeactivated(*this);
+    if (nowActive)
+      scene_->OnObjectActivated(*this);
+    else
+      scene_->OnObjectDeactivated(*this);
   }
 }
 
@@ -125,6 +132,7 @@ Component* GameObject::AddComponent(const TypeInfo& type) {
 Component* GameObject::AddComponentInstance(std::unique_ptr<Component> component) {
   Component* c = component.get();
   c->owner_ = this;
+  if (c->HearsContacts() || c->HearsTriggers()) ++listenerChanges_;
   components_.push_back(std::move(component));
   if (scene_) scene_->OnComponentAdded(*c);
   return c;
@@ -133,6 +141,7 @@ Component* GameObject::AddComponentInstance(std::unique_ptr<Component> component
 void GameObject::RemoveComponent(Component* c) {
   for (auto it = components_.begin(); it != components_.end(); ++it)
     if (it->get() == c) {
+      if (c->HearsContacts() || c->HearsTriggers()) ++listenerChanges_;
       components_.erase(it);
       return;
     }

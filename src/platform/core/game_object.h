@@ -37,6 +37,9 @@ class GameObject : public Object {
   // How many times any object's layer has changed: systems that keep layers compare it once per
   // step instead of reading every object's layer.
   static unsigned layerChanges() { return layerChanges_; }
+  // How many times a component with contact or trigger hooks was added to or removed from any
+  // object: physics, which skips what nobody hears, compares it once per step.
+  static unsigned listenerChanges() { return listenerChanges_; }
 
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const;
@@ -90,6 +93,7 @@ class GameObject : public Object {
   std::vector<std::unique_ptr<Component>> components_;
   int layer_ = 0;
   static inline unsigned layerChanges_ = 0;
+  static inline unsigned listenerChanges_ = 0;
   bool activeSelf_ = true;
   bool keepAcrossLoads_ = false;
 };

@@ -19,9 +19,11 @@
 
 namespace horde {
 
+class Collider;
 class Component;
 class GameObject;
 class TypeInfo;
+struct Collision;
 
 // Something loaded once and referenced by id from scene data: a material, mesh, clip, controller,
 // template, or any registered data struct. Its kind is its reflected type's name.
@@ -93,17 +95,17 @@ struct FieldInfo {
   std::string name;
   FieldKind kind = FieldKind::Int;
   size_t offset = 0;
-  const EnumInfo* enumInfo = nullptr;        // Enum
-  const TypeInfo* targetType = nullptr;      // ComponentRef (target class) and Struct
-  bool (*accepts)(Component*) = nullptr;     // ComponentRef: is this component of the target type
+  const EnumInfo* enumInfo = nullptr;     // Enum
+  const TypeInfo* targetType = nullptr;   // ComponentRef (target class) and Struct
+  bool (*accepts)(Component*) = nullptr;  // ComponentRef: is this component of the target type
   void (*setComponent)(void* field, Component*) = nullptr;
   Component* (*getComponent)(const void* field) = nullptr;
-  std::string assetKind;                     // AssetRef
+  std::string assetKind;  // AssetRef
   void (*setAsset)(void* field, const Asset*) = nullptr;
   const Asset* (*getAsset)(const void* field) = nullptr;
-  ListOps list{};                            // List
-  std::shared_ptr<FieldInfo> element;        // List: the element, at offset 0
-  std::optional<double> min, max;            // allowed range of numbers, when the engine sets one
+  ListOps list{};                      // List
+  std::shared_ptr<FieldInfo> element;  // List: the element, at offset 0
+  std::optional<double> min, max;      // allowed range of numbers, when the engine sets one
   void (*copy)(void* dst, const void* src) = nullptr;
 
   void* PtrIn(void* object) const { return static_cast<char*>(object) + offset; }
@@ -124,6 +126,10 @@ class TypeInfo {
   void (*destroy)(void* object) = nullptr;
   // Asset types only: the Asset inside an object made by `create` (null for every other type).
   Asset* (*asAsset)(void* object) = nullptr;
+  // Components only: whether the class (or a registered base) has its own contact or trigger
+  // hooks. Physics skips the contacts and trigger overlaps nobody hears.
+  bool hearsContacts = false;
+  bool hearsTriggers = false;
   std::vector<FieldInfo> fields;  // own fields only; ForEachField walks bases first
   std::unordered_map<std::string, OperationFn> operations;
 
@@ -193,13 +199,15 @@ struct FieldTraits<Handle<GameObject>> {
 };
 
 template <class T>
-concept Reflected = requires { T::StaticType(); };
+concept Reflected = requires {
+  T::StaticType();
+};
 
 template <class T>
 concept IsEnum = std::is_enum_v<T>;
 
 template <class T>
-  requires IsEnum<T>
+requires IsEnum<T>
 struct FieldTraits<T> {
   static_assert(sizeof(T) == sizeof(int), "reflected enums are int-sized");
   static void Fill(FieldInfo& f) {
@@ -217,9 +225,7 @@ struct FieldTraits<Handle<T>> {
     f.setComponent = [](void* field, Component* c) {
       *static_cast<Handle<T>*>(field) = Handle<T>(c ? dynamic_cast<T*>(c) : nullptr);
     };
-    f.getComponent = [](const void* field) -> Component* {
-      return static_cast<const Handle<T>*>(field)->Get();
-    };
+    f.getComponent = [](const void* field) -> Component* { return static_cast<const Handle<T>*>(field)->Get(); };
   }
 };
 
@@ -257,8 +263,7 @@ struct FieldTraits<std::vector<T>> {
 
 // A registered plain struct nested as a value.
 template <class T>
-  requires(Reflected<T> && !std::is_base_of_v<Component, T> && !std::is_base_of_v<Asset, T>)
-struct FieldTraits<T> {
+requires(Reflected<T> && !std::is_base_of_v<Component, T> && !std::is_base_of_v<Asset, T>) struct FieldTraits<T> {
   static void Fill(FieldInfo& f) {
     f.kind = FieldKind::Struct;
     f.targetType = &T::StaticType();
@@ -308,10 +313,14 @@ class TypeBuilder {
         (c->*fn)();
       } else {
         using Arg = std::remove_cvref_t<std::tuple_element_t<0, std::tuple<A...>>>;
-        if constexpr (std::is_same_v<Arg, int>) (c->*fn)(arg.intValue);
-        else if constexpr (std::is_same_v<Arg, float>) (c->*fn)(arg.floatValue);
-        else if constexpr (std::is_same_v<Arg, std::string>) (c->*fn)(arg.stringValue);
-        else (c->*fn)(arg);
+        if constexpr (std::is_same_v<Arg, int>)
+          (c->*fn)(arg.intValue);
+        else if constexpr (std::is_same_v<Arg, float>)
+          (c->*fn)(arg.floatValue);
+        else if constexpr (std::is_same_v<Arg, std::string>)
+          (c->*fn)(arg.stringValue);
+        else
+          (c->*fn)(arg);
       }
     };
     return *this;
@@ -339,6 +348,12 @@ const TypeInfo& BuildType(const TypeInfo*& slot, const char* name, const TypeInf
   if constexpr (std::is_base_of_v<Asset, T>) {
     info->asAsset = [](void* object) -> Asset* { return static_cast<T*>(object); };
   }
+  // A hook that T does not override is still the one Component declares.
+  if constexpr (requires { &T::OnCollisionEnter; }) {
+    info->hearsContacts = !std::is_same_v<decltype(&T::OnCollisionEnter), void (Component::*)(const Collision&)>;
+    info->hearsTriggers = !std::is_same_v<decltype(&T::OnTriggerEnter), void (Component::*)(Collider&)> ||
+                          !std::is_same_v<decltype(&T::OnTriggerExit), void (Component::*)(Collider&)>;
+  }
   TypeBuilder<T> b(*info);
   T::Describe(b);
   TypeRegistry::Add(info);
@@ -354,19 +369,21 @@ const TypeInfo& BuildType(const char* name, const TypeInfo* base, bool isCompone
 }  // namespace horde
 
 // In a component class body: declares its reflection. `Base` is the direct reflected base.
-#define HORDE_COMPONENT(Type, Base)                                          \
- public:                                                                     \
-  using Super = Base;                                                        \
-  static const ::horde::TypeInfo& StaticType();                              \
-  const ::horde::TypeInfo& GetType() const override { return StaticType(); } \
+#define HORDE_COMPONENT(Type, Base)                   \
+ public:                                              \
+  using Super = Base;                                 \
+  static const ::horde::TypeInfo& StaticType();       \
+  const ::horde::TypeInfo& GetType() const override { \
+    return StaticType();                              \
+  }                                                   \
   static void Describe(::horde::TypeBuilder<Type>& b);
 
 // In the .cpp: defines it; follow with `void Type::Describe(TypeBuilder<Type>& b) { ... }`.
-#define HORDE_DEFINE_COMPONENT(Type)                                                         \
-  const ::horde::TypeInfo& Type::StaticType() {                                              \
-    static const ::horde::TypeInfo* info = nullptr;                                          \
-    if (!info) ::horde::detail::BuildType<Type>(info, #Type, &Super::StaticType(), true);   \
-    return *info;                                                                            \
+#define HORDE_DEFINE_COMPONENT(Type)                                                      \
+  const ::horde::TypeInfo& Type::StaticType() {                                           \
+    static const ::horde::TypeInfo* info = nullptr;                                       \
+    if (!info) ::horde::detail::BuildType<Type>(info, #Type, &Super::StaticType(), true); \
+    return *info;                                                                         \
   }
 
 // A plain data struct loaded from scene data (nested in a component, or an asset by id).
@@ -375,17 +392,19 @@ const TypeInfo& BuildType(const char* name, const TypeInfo* base, bool isCompone
   static const ::horde::TypeInfo& StaticType(); \
   static void Describe(::horde::TypeBuilder<Type>& b);
 
-#define HORDE_DEFINE_STRUCT(Type)                                               \
-  const ::horde::TypeInfo& Type::StaticType() {                                 \
-    static const ::horde::TypeInfo* info = nullptr;                             \
-    if (!info) ::horde::detail::BuildType<Type>(info, #Type, nullptr, false);  \
-    return *info;                                                               \
+#define HORDE_DEFINE_STRUCT(Type)                                             \
+  const ::horde::TypeInfo& Type::StaticType() {                               \
+    static const ::horde::TypeInfo* info = nullptr;                           \
+    if (!info) ::horde::detail::BuildType<Type>(info, #Type, nullptr, false); \
+    return *info;                                                             \
   }
 
 // An asset class: a reflected struct deriving from Asset.
-#define HORDE_ASSET(Type)                                                           \
-  HORDE_STRUCT(Type)                                                                \
-  const ::horde::TypeInfo& GetAssetType() const override { return StaticType(); }
+#define HORDE_ASSET(Type)                                  \
+  HORDE_STRUCT(Type)                                       \
+  const ::horde::TypeInfo& GetAssetType() const override { \
+    return StaticType();                                   \
+  }
 
 // Names the values of an enum for scene data: HORDE_ENUM(SType, {{"Normal", 0}, {"Final", 1}}).
 #define HORDE_ENUM(Enum, ...)                           \

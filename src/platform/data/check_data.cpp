@@ -23,7 +23,8 @@ std::vector<std::string> DataFiles(const std::string& assetsDir) {
   for (fs::recursive_directory_iterator it(assetsDir, ec), end; !ec && it != end; it.increment(ec)) {
     if (!it->is_regular_file(ec)) continue;
     const std::string rel = fs::relative(it->path(), assetsDir, ec).generic_string();
-    if (EndsWith(rel, ".scene.json") || EndsWith(rel, ".template.json") || EndsWith(rel, ".assets.json"))
+    if (EndsWith(rel, ".scene.json") || EndsWith(rel, ".template.json") || EndsWith(rel, ".assets.json") ||
+        EndsWith(rel, ".objects.json"))
       files.push_back(rel);
   }
   std::sort(files.begin(), files.end());
@@ -32,25 +33,38 @@ std::vector<std::string> DataFiles(const std::string& assetsDir) {
 
 }  // namespace
 
-int CheckData(const std::string& assetsDir, std::ostream& out, const std::function<void(AssetDatabase&)>& prepare) {
+int CheckData(const std::string& assetsDir, std::ostream& out, const std::function<void(AssetDatabase&)>& prepare,
+              const std::vector<SceneRule>& rules) {
   AssetDatabase db;  // apart from the run's database: checking changes nothing
   if (prepare) prepare(db);
   JsonSceneSource source(assetsDir, db);
   DataCatalog& catalog = source.catalog();
   DataErrors errors;
-  int scenes = 0, files = 0;
+  int scenes = 0, files = 0, reached = 0;
   if (source.Open(errors)) {
     for (int i = 0; i < source.SceneCount(); ++i, ++scenes) {
       Scene scene(nullptr, source.NameOf(i), i);
-      catalog.LoadScene(scene, source.FileOf(i), errors);
+      if (catalog.LoadScene(scene, source.FileOf(i), errors))
+        for (const SceneRule& rule : rules) rule(scene, source.FileOf(i), errors);
     }
   }
-  for (const std::string& file : DataFiles(assetsDir)) {
+  const std::vector<std::string> all = DataFiles(assetsDir);
+  for (const std::string& file : all) reached += catalog.HasReached(file) ? 1 : 0;
+  for (const std::string& file : all) {
     if (catalog.HasReached(file)) continue;
+    if (EndsWith(file, ".objects.json")) {
+      // Objects only ever enter the game spliced into a scene; a file of them that no scene places
+      // is a level or a panel the player never sees.
+      errors.push_back({file, "",
+                        "no scene places these objects: splice the file into a scene with {\"include\": \"" + file +
+                            "\"} in an \"objects\" or \"children\" list, or remove it"});
+      continue;
+    }
     ++files;
     if (EndsWith(file, ".scene.json")) {
       Scene scene(nullptr, JsonSceneSource::SceneNameOf(file), -1);
-      catalog.LoadScene(scene, file, errors);
+      if (catalog.LoadScene(scene, file, errors))
+        for (const SceneRule& rule : rules) rule(scene, file, errors);
     } else if (EndsWith(file, ".template.json")) {
       catalog.LoadTemplateFile(file, errors);
     } else {
@@ -68,9 +82,9 @@ int CheckData(const std::string& assetsDir, std::ostream& out, const std::functi
     }
   }
   if (count == 0) {
-    out << "data OK: " << scenes << " scene" << (scenes == 1 ? "" : "s") << " in build.json, " << files
-        << " other data file" << (files == 1 ? "" : "s") << ", " << db.size() << " assets and templates under "
-        << assetsDir << '\n';
+    out << "data OK: " << scenes << " scene" << (scenes == 1 ? "" : "s") << " in build.json reaching " << reached
+        << " data file" << (reached == 1 ? "" : "s") << ", " << files << " more checked on their own (no scene uses "
+        << (files == 1 ? "it" : "them") << "), " << db.size() << " assets and templates under " << assetsDir << '\n';
     return 0;
   }
   out << count << " error" << (count == 1 ? "" : "s") << " in the data under " << assetsDir << '\n';

@@ -5,14 +5,23 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
+
+#include "platform/data/data_error.h"
 
 namespace horde {
 
 class AssetDatabase;
+class Scene;
+
+// A rule of the game's own about a whole loaded scene (what the loader cannot know: the view can
+// turn to every enemy, ...); it adds what it finds to the errors against `file`.
+using SceneRule = std::function<void(const Scene& scene, const std::string& file, DataErrors& errors)>;
 
 // `prepare` adds the assets that code makes rather than data (the interface icons) to the
-// checking database before any file is read, as the game does at start.
-int CheckData(const std::string& assetsDir, std::ostream& out,
-              const std::function<void(AssetDatabase&)>& prepare = {});
+// checking database before any file is read, as the game does at start. Each of `rules` runs on
+// every scene that loaded.
+int CheckData(const std::string& assetsDir, std::ostream& out, const std::function<void(AssetDatabase&)>& prepare = {},
+              const std::vector<SceneRule>& rules = {});
 
 }  // namespace horde

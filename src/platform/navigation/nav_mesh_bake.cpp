@@ -68,7 +68,7 @@ void Rasterise(rcContext& ctx, const NavGeometry& g, const NavSettings& s, int c
 
 }  // namespace
 
-dtNavMesh* BakeNavMesh(const NavGeometry& g, const NavSettings& s, std::string& error) {
+bool BakeNavMeshData(const NavGeometry& g, const NavSettings& s, std::vector<unsigned char>& out, std::string& error) {
   // Bounds: the floors sideways, everything upwards (an obstacle standing on a floor).
   float bmin[3] = {std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
                    std::numeric_limits<float>::max()};
@@ -90,7 +90,7 @@ dtNavMesh* BakeNavMesh(const NavGeometry& g, const NavSettings& s, std::string& 
   }
   if (!anyFloor) {
     error = "no walkable surface is shown";
-    return nullptr;
+    return false;
   }
   bmax[1] += s.agentHeight;  // head room above the highest floor
   // Span tops are rounded up to whole cells, and float error turns an exact 0.2 / 0.1 into a bit
@@ -119,14 +119,14 @@ dtNavMesh* BakeNavMesh(const NavGeometry& g, const NavSettings& s, std::string& 
   rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
   if (cfg.width <= 0 || cfg.height <= 0) {
     error = "the walkable area is empty";
-    return nullptr;
+    return false;
   }
 
   rcContext ctx(false);
   std::unique_ptr<rcHeightfield, FreeHeightfield> hf(rcAllocHeightfield());
   if (!hf || !rcCreateHeightfield(&ctx, *hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
     error = "out of memory for the height field";
-    return nullptr;
+    return false;
   }
   Rasterise(ctx, g, s, cfg.walkableClimb, *hf);
   rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *hf);
@@ -136,7 +136,7 @@ dtNavMesh* BakeNavMesh(const NavGeometry& g, const NavSettings& s, std::string& 
   std::unique_ptr<rcCompactHeightfield, FreeCompact> chf(rcAllocCompactHeightfield());
   if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf, *chf)) {
     error = "could not build the compact height field";
-    return nullptr;
+    return false;
   }
   hf.reset();
   // Monotone partitioning: no distance field and no watershed, which were most of a level's bake.
@@ -144,26 +144,26 @@ dtNavMesh* BakeNavMesh(const NavGeometry& g, const NavSettings& s, std::string& 
   if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf) ||
       !rcBuildRegionsMonotone(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) {
     error = "could not partition the walkable area";
-    return nullptr;
+    return false;
   }
   std::unique_ptr<rcContourSet, FreeContours> cset(rcAllocContourSet());
   if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset)) {
     error = "could not trace the walkable outlines";
-    return nullptr;
+    return false;
   }
   std::unique_ptr<rcPolyMesh, FreePolyMesh> pmesh(rcAllocPolyMesh());
   if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh)) {
     error = "could not build polygons (too many vertices for one tile?)";
-    return nullptr;
+    return false;
   }
   if (pmesh->npolys == 0) {
     error = "the shown floors leave no room for an agent";
-    return nullptr;
+    return false;
   }
   std::unique_ptr<rcPolyMeshDetail, FreeDetail> dmesh(rcAllocPolyMeshDetail());
   if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh)) {
     error = "could not build the height detail";
-    return nullptr;
+    return false;
   }
   for (int i = 0; i < pmesh->npolys; ++i) pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
 
@@ -192,10 +192,25 @@ dtNavMesh* BakeNavMesh(const NavGeometry& g, const NavSettings& s, std::string& 
   int dataSize = 0;
   if (!dtCreateNavMeshData(&p, &data, &dataSize)) {
     error = "could not pack the mesh (too many vertices for one tile?)";
+    return false;
+  }
+  out.assign(data, data + dataSize);
+  dtFree(data);
+  return true;
+}
+
+dtNavMesh* NavMeshFromData(const std::vector<unsigned char>& tile, std::string& error) {
+  // The mesh keeps (and frees) its own copy: the cached bake stays for the next scan.
+  auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(tile.size()), DT_ALLOC_PERM));
+  dtNavMesh* mesh = dtAllocNavMesh();
+  if (!data || !mesh) {
+    dtFree(data);
+    dtFreeNavMesh(mesh);
+    error = "out of memory for the mesh";
     return nullptr;
   }
-  dtNavMesh* mesh = dtAllocNavMesh();
-  if (!mesh || dtStatusFailed(mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
+  std::copy(tile.begin(), tile.end(), data);
+  if (dtStatusFailed(mesh->init(data, static_cast<int>(tile.size()), DT_TILE_FREE_DATA))) {
     dtFree(data);
     dtFreeNavMesh(mesh);
     error = "could not load the baked mesh";

@@ -21,7 +21,8 @@ struct NavSettings {
   float detailSampleDistance = 6.0f;  // cells, at least 1
   float detailSampleMaxError = 1.0f;  // cell heights
 
-  // Crowds are made at bake time with room for this many agents.
+  // Crowds are made at bake time with room for at least this many agents, or for every path agent
+  // of the scene (hidden ones too) when there are more, and grow when more join.
   int maxAvoidingAgents = 256;
   int maxPlainAgents = 64;
   float maxAgentRadius = 2.0f;

@@ -158,12 +158,18 @@ bool NavigationWorld::Scan() {
   dtVcopy(impl_->boundsMin, tile->header->bmin);
   dtVcopy(impl_->boundsMax, tile->header->bmax);
   impl_->query = dtAllocNavMeshQuery();
-  const int capacity[2] = {std::max(1, settings_.maxAvoidingAgents), std::max(1, settings_.maxPlainAgents)};
+  // Room for every agent of the scene, shown or waiting hidden in a pool, so that showing them
+  // never has to make room; the settings give the least.
+  std::vector<PathAgent*> all;
+  scene_.FindObjectsOfType(all, true);
+  int wanted[2] = {0, 0};
+  for (const PathAgent* a : all) ++wanted[a->gameObject().GetComponent<LocalAvoidance>() ? kAvoiding : kPlain];
+  const int capacity[2] = {std::max({1, settings_.maxAvoidingAgents, wanted[kAvoiding]}),
+                           std::max({1, settings_.maxPlainAgents, wanted[kPlain]})};
   bool ok = impl_->query && dtStatusSucceed(impl_->query->init(impl_->mesh, kQueryNodes));
   for (int c = 0; c < 2 && ok; ++c) {
-    impl_->crowds[c] = dtAllocCrowd();
-    ok = impl_->crowds[c] && impl_->crowds[c]->init(capacity[c], settings_.maxAgentRadius, impl_->mesh);
-    if (ok) ApplyAvoidanceQuality(*impl_->crowds[c], settings_.avoidanceQuality);
+    impl_->crowds[c] = MakeCrowd(capacity[c]);
+    ok = impl_->crowds[c] != nullptr;
   }
   if (!ok) {
     Log::Error("Navigation scan: out of memory for the crowds");
@@ -195,6 +201,37 @@ void NavigationWorld::Unregister(PathAgent& agent) {
   agent.world_ = nullptr;
 }
 
+dtCrowd* NavigationWorld::MakeCrowd(int capacity) const {
+  dtCrowd* crowd = dtAllocCrowd();
+  if (!crowd || !crowd->init(capacity, settings_.maxAgentRadius, impl_->mesh)) {
+    dtFreeCrowd(crowd);
+    return nullptr;
+  }
+  ApplyAvoidanceQuality(*crowd, settings_.avoidanceQuality);
+  return crowd;
+}
+
+// A crowd cannot grow in place: a bigger one takes over its agents, in the order they joined,
+// each where it stands and on its way again.
+bool NavigationWorld::GrowCrowd(int c) {
+  dtCrowd* old = impl_->crowds[c];
+  dtCrowd* bigger = MakeCrowd(std::max(16, old->getAgentCount() * 2));
+  if (!bigger) return false;
+  std::vector<std::pair<PathAgent*, Vec3>> moved;
+  for (PathAgent* a : agents_)
+    if (a->crowd_ == c && a->slot_ >= 0) moved.emplace_back(a, V(old->getAgent(a->slot_)->npos));
+  dtFreeCrowd(old);
+  impl_->crowds[c] = bigger;
+  for (auto& [a, at] : moved) {
+    a->crowd_ = a->slot_ = -1;
+    AddToCrowd(*a, at);
+    PrepareAgent(*a);
+    Plan(*a);
+  }
+  Log::Debug("Navigation: a crowd grew to " + std::to_string(bigger->getAgentCount()) + " agents");
+  return true;
+}
+
 void NavigationWorld::AddToCrowd(PathAgent& agent, const Vec3& onMesh) {
   const int c = agent.avoidance_ ? kAvoiding : kPlain;
   dtCrowdAgentParams params{};
@@ -203,11 +240,12 @@ void NavigationWorld::AddToCrowd(PathAgent& agent, const Vec3& onMesh) {
   params.collisionQueryRange = 1.0f;
   params.pathOptimizationRange = 1.0f;
   params.userData = &agent;
-  const int slot = impl_->crowds[c]->addAgent(F(onMesh), &params);
+  int slot = impl_->crowds[c]->addAgent(F(onMesh), &params);
+  if (slot < 0 && GrowCrowd(c)) slot = impl_->crowds[c]->addAgent(F(onMesh), &params);
   if (slot < 0) {
-    Log::Error("Navigation: no room for the agent of '" + agent.gameObject().name +
-               "' (raise maxAvoidingAgents or "
-               "maxPlainAgents); it stands still");
+    // Only when memory runs out: a crowd grows to hold every agent.
+    Log::Error("Navigation: no memory for a crowd holding the agent of '" + agent.gameObject().name +
+               "'; it stands still");
     return;
   }
   agent.crowd_ = c;

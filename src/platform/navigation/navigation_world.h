@@ -12,6 +12,8 @@
 #include "platform/navigation/nav_geometry.h"
 #include "platform/navigation/nav_settings.h"
 
+class dtCrowd;
+
 namespace horde {
 
 class PathAgent;
@@ -69,6 +71,8 @@ class NavigationWorld : public FrameSystem {
  private:
   struct Impl;
   void AddToCrowd(PathAgent& agent, const Vec3& onMesh);
+  dtCrowd* MakeCrowd(int capacity) const;
+  bool GrowCrowd(int crowd);
   void RemoveFromCrowd(PathAgent& agent);
   void PrepareAgent(PathAgent& agent);
   void FinishAgent(PathAgent& agent, float dt);

@@ -2,7 +2,8 @@
 // what it reports (the flight volume holds every projectile and every enemy part), which the
 // library's general narrowphase answers with a deep-penetration search per pair and step. Box and
 // sphere triggers answer here from the other object's bounding box whenever that box is wholly
-// inside or wholly outside the volume; only pairs across the volume's surface go to the library.
+// inside or wholly outside the volume (a compound's from its parts' boxes); only pairs across the
+// volume's surface go to the library.
 #include "platform/physics/world_impl.h"
 
 namespace horde {
@@ -71,8 +72,12 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
 
 }  // namespace
 
-void PhysicsWorld::Impl::InstallNearCallback() { dispatcher.setNearCallback(&NearCallback); }
-void PhysicsWorld::Impl::SetStepping(bool on) { gStepping = on ? this : nullptr; }
+void PhysicsWorld::Impl::InstallNearCallback() {
+  dispatcher.setNearCallback(&NearCallback);
+}
+void PhysicsWorld::Impl::SetStepping(bool on) {
+  gStepping = on ? this : nullptr;
+}
 
 bool PhysicsWorld::Impl::TriggerShortcut(btBroadphasePair& pair) {
   auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
@@ -83,15 +88,44 @@ bool PhysicsWorld::Impl::TriggerShortcut(btBroadphasePair& pair) {
   ColliderState* trigger = t0->trigger ? t0->collider : t1->trigger ? t1->collider : nullptr;
   if (!trigger || trigger->dims.shape == ColliderShape::Capsule) return false;
   const btCollisionObject* other = trigger->object == o0 ? o1 : o0;
-  ColliderState* leaf = Leaf(other, -1);
   const auto* otherTag = static_cast<const ObjectTag*>(other->getUserPointer());
-  if (!leaf || (otherTag->body && !otherTag->body->single)) return false;  // compounds: per child, below
+  auto against = [&](const btVector3& min, const btVector3& max) {
+    return trigger->dims.shape == ColliderShape::Box ? BoxAgainst(*trigger, min, max)
+                                                     : SphereAgainst(*trigger, min, max);
+  };
   const btBroadphaseProxy* proxy = other->getBroadphaseHandle();
-  const Overlap o = trigger->dims.shape == ColliderShape::Box ? BoxAgainst(*trigger, proxy->m_aabbMin, proxy->m_aabbMax)
-                                                              : SphereAgainst(*trigger, proxy->m_aabbMin, proxy->m_aabbMax);
-  if (o == Overlap::Unknown) return false;
+  const Overlap whole = against(proxy->m_aabbMin, proxy->m_aabbMax);
+  const BodyState* body = otherTag->body;
+  if (body && !body->single) {
+    // A compound (an animated limb of two boxes): its whole box decides for every part at once
+    // when it can; otherwise each part's own box does, and only a part across the volume's
+    // surface leaves the pair to the library.
+    const int n = static_cast<int>(body->solids.size());
+    if (n == 0 || body->compound->getNumChildShapes() != n) return false;
+    if (whole == Overlap::Outside) {
+      ClearContacts(pair);
+      return true;
+    }
+    const btTransform& t = other->getWorldTransform();
+    const size_t mark = foundInside.size();
+    for (int i = 0; i < n; ++i) {
+      ColliderState* part = body->solids[static_cast<size_t>(i)];
+      btVector3 min, max;
+      body->compound->getChildShape(i)->getAabb(t * body->compound->getChildTransform(i), min, max);
+      const Overlap o = whole == Overlap::Inside ? Overlap::Inside : against(min, max);
+      if (o == Overlap::Unknown) {
+        foundInside.resize(mark);
+        return false;
+      }
+      if (o == Overlap::Inside) foundInside.push_back({trigger, part, (min + max) * 0.5f});
+    }
+    ClearContacts(pair);
+    return true;
+  }
+  ColliderState* leaf = Leaf(other, -1);
+  if (!leaf || whole == Overlap::Unknown) return false;
   ClearContacts(pair);
-  if (o == Overlap::Inside) foundInside.push_back({trigger, leaf, (proxy->m_aabbMin + proxy->m_aabbMax) * 0.5f});
+  if (whole == Overlap::Inside) foundInside.push_back({trigger, leaf, (proxy->m_aabbMin + proxy->m_aabbMax) * 0.5f});
   return true;
 }
 

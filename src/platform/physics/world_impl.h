@@ -66,7 +66,9 @@ inline btTransform Compose(const btTransform& a, const btTransform& b, bool untu
   if (unturned) return btTransform(a.getBasis(), a(b.getOrigin()));
   return a * b;
 }
-inline btTransform Compose(const btTransform& a, const btTransform& b) { return Compose(a, b, Unturned(b.getBasis())); }
+inline btTransform Compose(const btTransform& a, const btTransform& b) {
+  return Compose(a, b, Unturned(b.getBasis()));
+}
 // a * b.inverse()
 inline btTransform ComposeInverse(const btTransform& a, const btTransform& b, bool unturned) {
   if (unturned) return btTransform(a.getBasis(), a(-b.getOrigin()));
@@ -109,6 +111,14 @@ struct ObjectTag {
   bool kinematic = false;               // a body the simulation does not move
   uint32_t ragdoll = 0;                 // bodies linked by joints share it
   const BodyState* sameBody = nullptr;  // colliders of one body never touch each other
+  bool dynamic = false;                 // a body the simulation moves
+  // Who hears what this object touches: a bit per layer of its colliders, the layers whose
+  // contacts some component on its colliders' objects (or their body's) cares about, and whether
+  // any of them has trigger hooks. A pair that no one hears and the simulation does not push
+  // apart is dropped before it is ever tested.
+  unsigned layers = 0;
+  unsigned hears = 0;
+  bool hearsTriggers = false;
 };
 
 enum class Placement { None, Solid, Standalone };
@@ -138,8 +148,11 @@ struct ColliderState {
   PhysicsWorld::Impl* world = nullptr;    // set while registered (enabled in a live scene)
   PhysicsWorld::Impl* idWorld = nullptr;  // the world that gave `id`
   uint32_t id = 0;                        // registration order in idWorld: fixes the order of events
+  // Raised each time it leaves its world: remembered pairs made before are no longer its own and
+  // are dropped when next met, so leaving never has to look through every remembered pair.
+  uint32_t epoch = 0;
   bool listed = false;
-  bool dirty = false;  // placement resolved again at the next flush
+  bool dirty = false;    // placement resolved again at the next flush
   bool changed = false;  // in the world's changedColliders: isTrigger set since the last check
   size_t listIndex = 0;
 
@@ -149,6 +162,8 @@ struct ColliderState {
   unsigned layerRow = 0;  // the layer matrix's row for `layer`, kept with it and with the matrix
   bool trigger = false;
   bool controller = false;
+  unsigned hears = 0;          // as ObjectTag::hears, for this collider alone
+  bool hearsTriggers = false;  // as ObjectTag::hearsTriggers
 
   Placement placed = Placement::None;
   BodyState* body = nullptr;            // the body it moves with
@@ -199,7 +214,7 @@ struct BodyState {
   int layer = 0;
   unsigned group = 0, mask = 0;
 
-  Pose pose;               // the object's pose as the simulation last saw or wrote it
+  Pose pose;                 // the object's pose as the simulation last saw or wrote it
   Quat basisOf{0, 0, 0, 0};  // the rotation `basis` was made from (none at first)
   btMatrix3x3 basis;
   Vec3 velocity{0, 0, 0};  // continuous bodies; others: the value to apply when added
@@ -207,13 +222,16 @@ struct BodyState {
   Vec3 pendingAccel{0, 0, 0};  // continuous bodies: forces of this step
   int depth = 0;
   uint32_t ragdoll = 0;  // the lowest id among the bodies joined to it, directly or not
+  // A joint has named it (its own or its connected body) at some grouping: showing or hiding it
+  // may change the ragdolls. Other bodies (projectiles, props) come and go without regrouping.
+  bool jointed = false;
   ObjectTag tag;
 
   // A fast lone sphere (a projectile in flight) is kept out of the library's broadphase: the
   // engine sweeps it and tests its triggers itself, and queries look at it directly.
   bool flying = false;
   size_t flyingIndex = 0;
-  int flyingLayer = 0;  // its collider's layer when it took off
+  int flyingLayer = 0;   // its collider's layer when it took off
   size_t syncIndex = 0;  // its record in the pose sync
 
   bool swept() const { return continuous && !kinematic; }
@@ -295,7 +313,8 @@ struct Pair {
   ColliderState* a = nullptr;
   ColliderState* b = nullptr;
   bool trigger = false;
-  uint32_t seen = 0;  // the last step with a touch of this pair
+  uint32_t seen = 0;                // the last step with a touch of this pair
+  uint32_t epochA = 0, epochB = 0;  // the colliders' epochs when the pair began
 };
 
 enum class EventKind { CollisionEnter, TriggerEnter, TriggerExit };
@@ -375,8 +394,8 @@ struct PhysicsWorld::Impl {
   unsigned syncStamp = 0;
   std::vector<physics_detail::BodyState*> flying;
   int flyingPerLayer[32] = {};
-  unsigned flyingLayers = 0;                             // layers with a flying body
-  std::vector<physics_detail::ColliderState*> triggers;  // standalone triggers in the simulation
+  unsigned flyingLayers = 0;                                // layers with a flying body
+  std::vector<physics_detail::ColliderState*> triggers;     // standalone triggers in the simulation
   std::vector<physics_detail::ColliderState*> standalones;  // placed standalone, as of the last flush
   bool triggersDirty = true;
   bool inStep = false;
@@ -391,16 +410,17 @@ struct PhysicsWorld::Impl {
   // Registered bodies and colliders whose settings were set since the last field check, each once.
   std::vector<physics_detail::BodyState*> changedBodies;
   std::vector<physics_detail::ColliderState*> changedColliders;
-  unsigned layerChanges = 0;  // GameObject::layerChanges() at the last field check
+  unsigned layerChanges = 0;     // GameObject::layerChanges() at the last field check
+  unsigned listenerChanges = 0;  // GameObject::listenerChanges() at the last field check
 
   std::vector<uint64_t> ignored;  // sorted pair keys
   std::vector<physics_detail::Touch> touches;
   std::vector<physics_detail::Found> foundInside;   // in the order found
   std::vector<physics_detail::FoundHit> sweepHits;  // in the order found
   std::vector<physics_detail::TouchOrder> order, orderScratch;
-  std::vector<physics_detail::Pair> pairs;        // touching after the last step, in no order
-  std::vector<physics_detail::Pair> endedPairs;   // a step's scratch
-  physics_detail::PairIndex pairIndex;            // of `pairs`
+  std::vector<physics_detail::Pair> pairs;       // touching after the last step, in no order
+  std::vector<physics_detail::Pair> endedPairs;  // a step's scratch
+  physics_detail::PairIndex pairIndex;           // of `pairs`
   bool pairIndexDirty = true;
   uint32_t diffStamp = 0;
   std::vector<physics_detail::Event> events;
@@ -444,7 +464,12 @@ struct PhysicsWorld::Impl {
   void TryConnect(physics_detail::JointState& j);
   physics_detail::BodyState* FindBody(GameObject& from) const;
   void GroupRagdolls();
-  void ForgetPairs(uint32_t id);
+  bool MayBeJointed(const physics_detail::BodyState& b) const;
+  // Whether a remembered pair still stands for the two registrations that began it (neither
+  // collider has left its world or been destroyed since).
+  bool Current(const physics_detail::Pair& p) const;
+  // Takes pair `at` off the list and the index.
+  void DropPair(size_t at);
   void ForgetPair(uint64_t key);
   bool IsIgnored(uint32_t a, uint32_t b) const;
 
@@ -515,6 +540,14 @@ struct PhysicsWorld::Impl {
 // Asked for every touch of every step: inline.
 inline bool PhysicsWorld::Impl::IsIgnored(uint32_t a, uint32_t b) const {
   return !ignored.empty() && std::binary_search(ignored.begin(), ignored.end(), physics_detail::PairKey(a, b));
+}
+
+inline bool PhysicsWorld::Impl::Current(const physics_detail::Pair& p) const {
+  // By the ids in the key: a destroyed collider's record is gone, and `known` says so.
+  const uint32_t a = static_cast<uint32_t>(p.key >> 32), b = static_cast<uint32_t>(p.key);
+  const physics_detail::ColliderState* ca = a - 1 < known.size() ? known[a - 1] : nullptr;
+  const physics_detail::ColliderState* cb = b - 1 < known.size() ? known[b - 1] : nullptr;
+  return ca == p.a && cb == p.b && ca && cb && ca->epoch == p.epochA && cb->epoch == p.epochB;
 }
 
 template <class F>

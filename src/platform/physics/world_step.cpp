@@ -21,7 +21,9 @@ using namespace physics_detail;
 
 namespace {
 
-void OnTick(btDynamicsWorld* world, btScalar) { static_cast<PhysicsWorld::Impl*>(world->getWorldUserInfo())->ticked = true; }
+void OnTick(btDynamicsWorld* world, btScalar) {
+  static_cast<PhysicsWorld::Impl*>(world->getWorldUserInfo())->ticked = true;
+}
 
 // The nearest solid hit of a continuous body's sweep that its layer may touch.
 struct SweepCallback : btCollisionWorld::ConvexResultCallback {
@@ -56,10 +58,12 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
 
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
     if (r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
-    ColliderState* c = world.Leaf(r.m_hitCollisionObject, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
+    ColliderState* c =
+        world.Leaf(r.m_hitCollisionObject, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
     if (!c || c->dims.collapsed || c->trigger) return m_closestHitFraction;
     if (!LayersCollide(selfCollider, *c) || world.IsIgnored(selfCollider.id, c->id)) return m_closestHitFraction;
-    btVector3 n = normalInWorld ? r.m_hitNormalLocal : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    btVector3 n = normalInWorld ? r.m_hitNormalLocal
+                                : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     if (n.fuzzyZero()) return m_closestHitFraction;
     n.normalize();
     if (n.dot(motion) >= 0) return m_closestHitFraction;  // sliding along or leaving a surface
@@ -126,8 +130,10 @@ void SweepAgainstFlying(const PhysicsWorld::Impl& w, const BodyState& self, cons
     cb.hit = const_cast<ColliderState*>(&c);
     cb.point = origin + dir * best - cb.normal * radius;
   }
-  if (cb.sphere > 0) cb.best = best;
-  else if (cb.hit) cb.m_closestHitFraction = best / length;
+  if (cb.sphere > 0)
+    cb.best = best;
+  else if (cb.hit)
+    cb.m_closestHitFraction = best / length;
 }
 
 }  // namespace
@@ -234,8 +240,10 @@ void PhysicsWorld::Impl::Sweep(float dt) {
     btTransform to = from;
     to.setOrigin(from.getOrigin() + motion);
     const bool fly = WantsToFly(*b, motion.length());
-    if (fly && !b->flying) TakeOff(*b);
-    else if (!fly && b->flying) Land(*b);
+    if (fly && !b->flying)
+      TakeOff(*b);
+    else if (!fly && b->flying)
+      Land(*b);
     if (!b->solids.empty() && motion.length2() > 1e-12f) {
       const btConvexShape* shape = nullptr;
       btTransform sweepFrom = from;
@@ -300,7 +308,8 @@ ColliderState* PhysicsWorld::Impl::Leaf(const btCollisionObject* object, int chi
   if (!t->body) return nullptr;
   const auto& solids = t->body->solids;
   if (t->body->single) return solids.empty() ? nullptr : solids[0];
-  if (childIndex >= 0 && static_cast<size_t>(childIndex) < solids.size()) return solids[static_cast<size_t>(childIndex)];
+  if (childIndex >= 0 && static_cast<size_t>(childIndex) < solids.size())
+    return solids[static_cast<size_t>(childIndex)];
   return nullptr;
 }
 
@@ -314,12 +323,15 @@ ColliderState* PhysicsWorld::Impl::Leaf(const btCollisionObject* object, int chi
 }
 
 [[gnu::always_inline]] inline void PhysicsWorld::Impl::AddTouch(ColliderState* c0, ColliderState* c1,
-                                                              const btVector3& point, const btVector3& normalOn0,
-                                                              float separation, int priority) {
+                                                                const btVector3& point, const btVector3& normalOn0,
+                                                                float separation, int priority) {
   const uint64_t key = PairKey(c0->id, c1->id);
   if (const uint32_t at = pairIndex.Find(key); at != PairIndex::kNone) {
-    pairs[at].seen = diffStamp;
-    return;
+    if (Current(pairs[at])) {
+      pairs[at].seen = diffStamp;
+      return;
+    }
+    DropPair(at);  // one side left and came back since: this touch begins a new pair
   }
   AddNewTouch(key, c0, c1, point, normalOn0, separation, priority);
 }
@@ -448,6 +460,10 @@ void PhysicsWorld::Impl::Diff() {
   endedPairs.clear();
   for (size_t j = 0; j < pairs.size();) {
     Pair& p = pairs[j];
+    if (!Current(p)) {
+      DropPair(j);  // a side has left its world: forgotten without an event
+      continue;
+    }
     if (p.seen == stamp || (Asleep(*p.a) && Asleep(*p.b))) {
       ++j;
       continue;
@@ -494,7 +510,7 @@ void PhysicsWorld::Impl::Diff() {
     events.push_back(e);
     if (pairIndex.Crowded()) pairIndex.Rebuild(pairs);
     pairIndex.Insert(t.key, static_cast<uint32_t>(pairs.size()));
-    pairs.push_back({t.key, t.a, t.b, t.trigger, stamp});
+    pairs.push_back({t.key, t.a, t.b, t.trigger, stamp, t.a->epoch, t.b->epoch});
   };
   // Beginning and ending pairs merged by key, so that events go out in the order of the ids (no
   // key is in both).

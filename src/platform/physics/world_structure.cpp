@@ -57,6 +57,23 @@ Quat JointBasis(const Vec3& axis, const Vec3& swing) {
   return glm::normalize(glm::quat_cast(glm::mat3(x, y, z)));
 }
 
+// What the components that receive a collider's contacts and triggers (those on its object and
+// on its body's object, as delivery finds them) hear.
+void Hearing(const Collider& collider, const BodyState* body, unsigned& hears, bool& triggers) {
+  hears = 0;
+  triggers = false;
+  const GameObject* objects[2] = {&collider.gameObject(), body ? &body->owner->gameObject() : nullptr};
+  if (objects[1] == objects[0]) objects[1] = nullptr;
+  for (const GameObject* g : objects) {
+    if (!g) continue;
+    for (size_t i = 0; i < g->componentCount(); ++i) {
+      const Component& c = *g->component(i);
+      if (c.HearsContacts()) hears |= c.ContactLayers();
+      triggers = triggers || c.HearsTriggers();
+    }
+  }
+}
+
 btVector3 Radians(float x, float y, float z) {
   return {x * math::kDeg2Rad, y * math::kDeg2Rad, z * math::kDeg2Rad};
 }
@@ -72,8 +89,9 @@ ColliderState::~ColliderState() {
   if (idWorld) {
     idWorld->known[id - 1] = nullptr;
     auto& ig = idWorld->ignored;
-    ig.erase(std::remove_if(ig.begin(), ig.end(), [&](uint64_t k) { return uint32_t(k >> 32) == id || uint32_t(k) == id; }),
-             ig.end());
+    ig.erase(
+        std::remove_if(ig.begin(), ig.end(), [&](uint64_t k) { return uint32_t(k >> 32) == id || uint32_t(k) == id; }),
+        ig.end());
   }
   delete object;
   if (shape) DeleteShape(shape, dims.shape);
@@ -138,7 +156,7 @@ void PhysicsWorld::Impl::RemoveCollider(ColliderState& c) {
   HORDE_ASSERT(!inStep, "no collider is removed from the physics world while it steps");
   if (!c.listed) return;
   Unplace(c);
-  ForgetPairs(c.id);
+  ++c.epoch;  // its remembered pairs are dropped as they are met
   Unchange(changedColliders, c);
   SwapRemove(colliders, c);
   c.listed = false;
@@ -168,7 +186,7 @@ void PhysicsWorld::Impl::AddBody(BodyState& b) {
   structureDirty = true;
   writeOrderDirty = true;
   syncOrderDirty = true;
-  ragdollsDirty = true;
+  if (MayBeJointed(b)) ragdollsDirty = true;
   // Colliders at or below the body's object may belong to it now.
   scratchColliders.clear();
   b.owner->gameObject().GetComponentsInChildren<Collider>(scratchColliders, false);
@@ -202,7 +220,7 @@ void PhysicsWorld::Impl::RemoveBody(BodyState& b) {
   structureDirty = true;
   writeOrderDirty = true;
   syncOrderDirty = true;
-  ragdollsDirty = true;
+  if (MayBeJointed(b)) ragdollsDirty = true;
 }
 
 void PhysicsWorld::Impl::AddJoint(JointState& j) {
@@ -274,6 +292,14 @@ inline void PhysicsWorld::Impl::CheckFields(ColliderState& c) {
 void PhysicsWorld::Impl::CheckFieldChanges() {
   // Layers are set on objects, which do not know their bodies and colliders: when any layer has
   // changed, everything is compared.
+  const unsigned listeners = GameObject::listenerChanges();
+  if (listeners != listenerChanges) {
+    // A component with contact or trigger hooks came or went somewhere: every collider works out
+    // again who hears it (seldom: the game adds no such component while it plays).
+    listenerChanges = listeners;
+    for (ColliderState* c : colliders) c->dirty = true;
+    structureDirty = true;
+  }
   const unsigned layers = GameObject::layerChanges();
   if (layers != layerChanges) {
     layerChanges = layers;
@@ -358,10 +384,21 @@ void PhysicsWorld::Impl::Flush() {
     writeOrder.clear();
     for (BodyState* b : bodies)
       if (!b->kinematic) writeOrder.push_back(b);
-    std::sort(writeOrder.begin(), writeOrder.end(),
-              [](const BodyState* x, const BodyState* y) { return x->depth != y->depth ? x->depth < y->depth : x->id < y->id; });
+    std::sort(writeOrder.begin(), writeOrder.end(), [](const BodyState* x, const BodyState* y) {
+      return x->depth != y->depth ? x->depth < y->depth : x->id < y->id;
+    });
     writeOrderDirty = false;
   }
+  // Room in the step's lists for as many pairs as a scene of this size makes, so that a busy step
+  // later on does not grow them while the game plays.
+  const size_t room = 2 * colliders.size();
+  for (auto* v : {&pairs, &endedPairs})
+    if (v->capacity() < room) v->reserve(room);
+  if (events.capacity() < room) events.reserve(room);
+  if (touches.capacity() < room) touches.reserve(room);
+  for (auto* v : {&order, &orderScratch})
+    if (v->capacity() < room) v->reserve(room);
+  if (foundInside.capacity() < room) foundInside.reserve(room);
   // Every change of placement flushes: the sync walks this list instead of every collider.
   standalones.clear();
   for (ColliderState* c : colliders)
@@ -385,8 +422,10 @@ void PhysicsWorld::Impl::GroupRagdolls() {
     const Rigidbody* own = j->owner->gameObject().GetComponent<Rigidbody>();
     const Rigidbody* other = j->owner->connectedBody.Get();
     if (!own || !other) continue;
-    const BodyState* a = own->StateIfAny();
-    const BodyState* b = other->StateIfAny();
+    BodyState* a = own->StateIfAny();
+    BodyState* b = other->StateIfAny();
+    if (!a || !b) continue;
+    a->jointed = b->jointed = true;  // named by a joint, shown or not
     if (!a->listed || !b->listed) continue;
     const size_t ra = root(a->listIndex), rb = root(b->listIndex);
     if (ra != rb) scratchParents[std::max(ra, rb)] = std::min(ra, rb);
@@ -401,6 +440,13 @@ void PhysicsWorld::Impl::GroupRagdolls() {
     b.ragdoll = bodies[root(i)]->ragdoll;
     b.tag.ragdoll = b.ragdoll;
   }
+}
+
+// A body a joint named at a grouping, or one with a joint of its own (not grouped yet). A joint's
+// connected body is named at the first grouping after the joint registers, which every joint
+// causes, so a body only ever connected to is found too.
+bool PhysicsWorld::Impl::MayBeJointed(const BodyState& b) const {
+  return b.jointed || (!joints.empty() && b.owner->gameObject().GetComponent<CharacterJoint>() != nullptr);
 }
 
 BodyState* PhysicsWorld::Impl::FindBody(GameObject& from) const {
@@ -433,7 +479,14 @@ void PhysicsWorld::Impl::Resolve(ColliderState& c) {
   const int layer = g.layer();
   c.layerRow = LayerRow(layer);  // the row may have changed even where the layer did not
   c.dirty = false;
-  if (!reshaped && c.placed == want && c.body == body && c.trigger == trigger && c.layer == layer) return;
+  unsigned hears = 0;
+  bool hearsTriggers = false;
+  Hearing(col, body, hears, hearsTriggers);
+  const bool heard = hears == c.hears && hearsTriggers == c.hearsTriggers;
+  c.hears = hears;
+  c.hearsTriggers = hearsTriggers;
+  // Placed again when who hears it changed too: its pairs are filtered again as it is re-added.
+  if (!reshaped && heard && c.placed == want && c.body == body && c.trigger == trigger && c.layer == layer) return;
 
   Unplace(c);
   c.body = body;
@@ -486,6 +539,9 @@ void PhysicsWorld::Impl::UpdateStandaloneTag(ColliderState& c) {
   c.tag.hasRigidbody = c.body != nullptr;
   c.tag.moving = c.body != nullptr || c.controller;
   c.tag.sameBody = c.body;
+  c.tag.layers = 1u << c.layer;
+  c.tag.hears = c.hears;
+  c.tag.hearsTriggers = c.hearsTriggers;
 }
 
 void PhysicsWorld::Impl::AddStandalone(ColliderState& c) {
@@ -528,8 +584,10 @@ void PhysicsWorld::Impl::DetachBody(BodyState& b) {
 
 void PhysicsWorld::Impl::AttachBody(BodyState& b) {
   // A projectile shown already on its way flies from the start, never entering the library's world.
-  if (b.swept() && WantsToFly(b, glm::length(b.velocity) * stepDt)) TakeOff(b);
-  else world.addRigidBody(b.rb, static_cast<int>(b.group), static_cast<int>(b.mask));
+  if (b.swept() && WantsToFly(b, glm::length(b.velocity) * stepDt))
+    TakeOff(b);
+  else
+    world.addRigidBody(b.rb, static_cast<int>(b.group), static_cast<int>(b.mask));
   b.inWorld = true;
   b.rb->setGravity(b.dynamic() && b.gravity ? ToBt(gravity) : btVector3(0, 0, 0));
   for (JointState* j : b.joints) j->dirty = true;
@@ -586,7 +644,8 @@ void PhysicsWorld::Impl::RebuildBody(BodyState& b) {
     b.mask |= LayerRow(s->layer);
   }
 
-  int flags = b.rb->getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+  int flags =
+      b.rb->getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
   if (!b.dynamic()) {
     // Kinematic (and continuous, which this layer moves itself): infinite mass, never asleep.
     b.rb->setMassProps(0.0f, btVector3(0, 0, 0));
@@ -628,6 +687,12 @@ void PhysicsWorld::Impl::RebuildBody(BodyState& b) {
   b.tag.kinematic = !b.dynamic();
   b.tag.ragdoll = b.ragdoll;
   b.tag.sameBody = &b;
+  b.tag.dynamic = b.dynamic();
+  b.tag.layers = b.group;
+  for (const ColliderState* s : b.solids) {
+    b.tag.hears |= s->hears;
+    b.tag.hearsTriggers = b.tag.hearsTriggers || s->hearsTriggers;
+  }
   AttachBody(b);
   b.rebuild = false;
 }
@@ -654,11 +719,12 @@ void PhysicsWorld::Impl::TryConnect(JointState& j) {
     }
     b = other->StateIfAny();
     if (!b->listed || !b->inWorld) return;  // waits until the connected body is shown
-    if (b->flying) Land(*b);  // constraints need both bodies in the library's world
+    if (b->flying) Land(*b);                // constraints need both bodies in the library's world
   }
 
   const Pose pa = WorldPose(g);
-  const btTransform jointFrame = ToBt(pa.position + pa.rotation * (jc.anchor * pa.scale), pa.rotation * JointBasis(jc.axis, jc.swingAxis));
+  const btTransform jointFrame =
+      ToBt(pa.position + pa.rotation * (jc.anchor * pa.scale), pa.rotation * JointBasis(jc.axis, jc.swingAxis));
   // The connected side's frame is recorded once, so the bodies keep their first relative pose.
   if (!j.anchored) {
     const btTransform inB = b ? ToBt(WorldPose(other->gameObject())).inverse() * jointFrame : jointFrame;
@@ -672,8 +738,10 @@ void PhysicsWorld::Impl::TryConnect(JointState& j) {
   if (j.constraint && (j.a != a || j.b != b)) j.DropConstraint();
   if (b) {
     const btTransform frameB = b->rb->getWorldTransform().inverse() * frameBWorld;
-    if (!j.constraint) j.constraint = new btGeneric6DofSpring2Constraint(*a->rb, *b->rb, frameA, frameB);
-    else j.constraint->setFrames(frameA, frameB);
+    if (!j.constraint)
+      j.constraint = new btGeneric6DofSpring2Constraint(*a->rb, *b->rb, frameA, frameB);
+    else
+      j.constraint->setFrames(frameA, frameB);
   } else {
     // Anchored to the world: the library's fixed body is side A, our body side B.
     if (!j.constraint) j.constraint = new btGeneric6DofSpring2Constraint(*a->rb, frameA);
@@ -696,18 +764,22 @@ void PhysicsWorld::Impl::TryConnect(JointState& j) {
 
 // ---- pair memory and ignore pairs ----
 
-void PhysicsWorld::Impl::ForgetPairs(uint32_t id) {
-  pairs.erase(std::remove_if(pairs.begin(), pairs.end(), [id](const Pair& p) { return p.a->id == id || p.b->id == id; }),
-              pairs.end());
-  pairIndexDirty = true;
+void PhysicsWorld::Impl::DropPair(size_t at) {
+  pairIndex.Erase(pairs[at].key);
+  if (at + 1 < pairs.size()) {
+    pairs[at] = pairs.back();
+    pairIndex.Move(pairs[at].key, static_cast<uint32_t>(at));
+  }
+  pairs.pop_back();
 }
 
 void PhysicsWorld::Impl::ForgetPair(uint64_t key) {
-  auto it = std::find_if(pairs.begin(), pairs.end(), [key](const Pair& p) { return p.key == key; });
-  if (it != pairs.end()) {
-    pairs.erase(it);
-    pairIndexDirty = true;
+  if (pairIndexDirty) {  // before the first step: the index is made from the list then
+    auto it = std::find_if(pairs.begin(), pairs.end(), [key](const Pair& p) { return p.key == key; });
+    if (it != pairs.end()) pairs.erase(it);
+    return;
   }
+  if (const uint32_t at = pairIndex.Find(key); at != PairIndex::kNone) DropPair(at);
 }
 
 namespace physics_detail {
@@ -721,7 +793,8 @@ const ColliderState* SingleCollider(const ObjectTag& t) {
 }  // namespace
 
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
-  if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) || !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+  if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+      !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
     return false;
   const auto* t0 = static_cast<const ObjectTag*>(static_cast<btCollisionObject*>(p0->m_clientObject)->getUserPointer());
   const auto* t1 = static_cast<const ObjectTag*>(static_cast<btCollisionObject*>(p1->m_clientObject)->getUserPointer());
@@ -731,7 +804,14 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
   if (t0->kinematic && t1->kinematic && t0->ragdoll && t0->ragdoll == t1->ragdoll) return false;
   if (t0->trigger || t1->trigger) {
     if (!t0->moving && !t1->moving) return false;
+    // An overlap with a trigger only ever makes trigger events.
+    if (!t0->hearsTriggers && !t1->hearsTriggers) return false;
   } else if (!t0->hasRigidbody && !t1->hasRigidbody) {
+    return false;
+  } else if (!t0->dynamic && !t1->dynamic && !(t0->hears & t1->layers) && !(t1->hears & t0->layers)) {
+    // Neither side is pushed by the simulation, so the contact would only make events, and
+    // neither side hears the other's layer (animated enemy limbs against each other and the
+    // ground). Dead ragdolls are dynamic and keep theirs.
     return false;
   }
   if (!world_.ignored.empty()) {

@@ -28,6 +28,9 @@ void WindowState::Observe(const SDL_Event& e, uint32_t windowId) {
           focused = true;
           break;
         case SDL_WINDOWEVENT_MINIMIZED:
+#ifdef __EMSCRIPTEN__
+        case SDL_WINDOWEVENT_HIDDEN:  // the page's tab was hidden
+#endif
           minimized = true;
           break;
         case SDL_WINDOWEVENT_RESTORED:

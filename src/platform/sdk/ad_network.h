@@ -24,6 +24,13 @@ class AdNetwork {
   virtual bool IsInitialized() const = 0;
   virtual bool IsAdLoaded(AdType type) const = 0;
   virtual void ShowAd(AdType type, AdCallbacks callbacks) = 0;
+  // What covers the game while an ad plays, for the game to draw when the network does not draw it
+  // itself (the simulated one): its label and the seconds left. False when nothing shows.
+  virtual bool ShownScreen(std::string_view& label, float& secondsLeft) const {
+    (void)label;
+    (void)secondsLeft;
+    return false;
+  }
   // The application key this build is configured with (a setting, never a literal in game data).
   virtual const std::string& ConfiguredAppKey() const {
     static const std::string none;

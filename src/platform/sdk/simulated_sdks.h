@@ -45,6 +45,12 @@ class SimulatedAdNetwork : public AdNetwork {
   bool IsAdLoaded(AdType type) const override;
   void ShowAd(AdType type, AdCallbacks callbacks) override;
   const std::string& ConfiguredAppKey() const override { return config_.adAppKey; }
+  bool ShownScreen(std::string_view& label, float& secondsLeft) const override {
+    if (!showing_) return false;
+    label = label_;
+    secondsLeft = secondsLeft_;
+    return true;
+  }
 
   // For the renderer or UI to draw: a full-screen placeholder with this label while an ad shows.
   bool placeholderVisible() const { return showing_; }

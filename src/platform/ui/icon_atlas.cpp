@@ -4,11 +4,19 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/derived_cache.h"
 #include "platform/ui/icon_painter.h"
 
 namespace horde {
 
 namespace {
+
+// A hash of the drawing code, set by the build; without it the drawn page is never kept.
+#ifdef HORDE_ICON_CODE_HASH
+constexpr char kDrawingCode[] = HORDE_ICON_CODE_HASH;
+#else
+constexpr char kDrawingCode[] = "";
+#endif
 
 using icons::Painter;
 namespace sdf = icons::sdf;
@@ -315,13 +323,28 @@ bool BuildIconAtlas(AssetDatabase& db) {
   atlas->id = "ui_icons";
   atlas->width = kColumns * kIconCellSize;
   atlas->height = rows * kIconCellSize;
-  atlas->pixels.assign(static_cast<size_t>(atlas->width) * atlas->height * 4, 0);
   const SpriteAtlas* page = atlas.get();
-  for (size_t i = 0; i < defs.size(); ++i) {
-    const int cx = static_cast<int>(i % kColumns) * kIconCellSize;
-    const int cy = static_cast<int>(i / kColumns) * kIconCellSize;
-    Painter painter(*atlas, cx, cy, kIconCellSize, kMargin);
-    defs[i].draw(painter);
+  // Drawing is most of the interface's share of a launch: a page drawn once is kept in the cache
+  // on disk, under the drawing code's own hash and the page's layout.
+  std::vector<unsigned char> inputs;
+  AppendBytes(inputs, kDrawingCode, sizeof kDrawingCode);
+  AppendBytes(inputs, atlas->width);
+  AppendBytes(inputs, atlas->height);
+  for (const auto& d : defs) {
+    AppendBytes(inputs, d.id.data(), d.id.size());
+    inputs.push_back(0);
+  }
+  const size_t bytes = static_cast<size_t>(atlas->width) * atlas->height * 4;
+  const bool keep = kDrawingCode[0] != '\0';
+  if (!keep || !DerivedCache::Load("icons", inputs, atlas->pixels) || atlas->pixels.size() != bytes) {
+    atlas->pixels.assign(bytes, 0);
+    for (size_t i = 0; i < defs.size(); ++i) {
+      const int cx = static_cast<int>(i % kColumns) * kIconCellSize;
+      const int cy = static_cast<int>(i / kColumns) * kIconCellSize;
+      Painter painter(*atlas, cx, cy, kIconCellSize, kMargin);
+      defs[i].draw(painter);
+    }
+    if (keep) DerivedCache::Store("icons", inputs, atlas->pixels.data(), atlas->pixels.size());
   }
   atlas->version = 1;
   db.Add(std::move(atlas));

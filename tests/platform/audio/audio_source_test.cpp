@@ -142,5 +142,34 @@ TEST(AudioGainsTest, DistanceAndSideOfTheListener) {
   }
 }
 
+// A long headless run starts sounds for hours: the recording keeps only the recent plays, while the
+// engine's per-clip counts and the play count still see every one.
+TEST_F(AudioSourceTest, TheRecordingKeepsRecentPlaysOnlyAndTheCountsSeeEveryPlay) {
+  const size_t kept = NullAudioOutput::kKeptPlays;
+  const long long total = static_cast<long long>(kept) * 3 + 7;
+  for (long long i = 0; i < total; ++i) {
+    source->clip = (i % 3 == 0) ? groan.get() : shot.get();
+    source->transform().SetPosition({static_cast<float>(i), 0, 0});
+    source->Play();
+    world.Frames(1);  // the record takes the position at the end of the starting frame
+  }
+  NullAudioOutput& out = *audio.nullOutput();
+  EXPECT_EQ(out.playCount(), total);
+  EXPECT_LE(out.plays().size(), kept);
+  EXPECT_GE(out.plays().size(), kept / 2) << "the recent half at least is kept";
+  // Oldest first, ending with the last play, each record still matched to its own frame's position.
+  const size_t n = out.plays().size();
+  for (size_t k = 0; k < n; ++k) {
+    const long long number = total - static_cast<long long>(n) + static_cast<long long>(k);
+    ASSERT_EQ(out.plays()[k].position.x, static_cast<float>(number)) << "record " << k;
+  }
+  EXPECT_EQ(audio.startedTotal(), total);
+  EXPECT_EQ(audio.startedCounts().at("groan"), (total + 2) / 3);
+  EXPECT_EQ(audio.startedCounts().at("shot"), total - (total + 2) / 3);
+  out.ClearPlays();
+  EXPECT_EQ(out.playCount(), 0);
+  EXPECT_TRUE(out.plays().empty());
+}
+
 }  // namespace
 }  // namespace horde

@@ -26,7 +26,9 @@ class Singleton : public Component {
 Singleton* Singleton::Instance = nullptr;
 int Singleton::created = 0;
 HORDE_DEFINE_COMPONENT(Singleton)
-void Singleton::Describe(TypeBuilder<Singleton>& b) { b.Op("Tick", &Singleton::Tick); }
+void Singleton::Describe(TypeBuilder<Singleton>& b) {
+  b.Op("Tick", &Singleton::Tick);
+}
 
 namespace {
 
@@ -115,6 +117,26 @@ TEST(SceneLoadTest, AsyncLoadReportsProgressThenCompletes) {
   EXPECT_GT(op->progress(), 0.0f);
   world.Frames(1);
   EXPECT_TRUE(op->isDone());
+  EXPECT_EQ(world.scene().name(), "level");
+}
+
+TEST(SceneLoadTest, ALoadOverTwoFramesBuildsAtTheEndOfOneAndStartsAtTheEndOfTheNext) {
+  test::TestWorld world;
+  CodeScenes src;
+  world.engine().SetSceneSource(&src);
+  ASSERT_TRUE(world.engine().LoadSceneNow(0));
+  ASSERT_EQ(src.builds, 1);
+  world.engine().LoadSceneOverTwoFrames(1);
+  world.Frames(1);
+  EXPECT_EQ(src.builds, 2) << "built";
+  EXPECT_EQ(world.scene().name(), "menu") << "the old scene runs one more frame";
+  world.Frames(1);
+  EXPECT_EQ(world.scene().name(), "level");
+  world.Frames(5);
+  EXPECT_EQ(src.builds, 2);
+  // A scene that fails to build leaves the running one in place.
+  world.engine().LoadSceneOverTwoFrames(2);
+  world.Frames(3);
   EXPECT_EQ(world.scene().name(), "level");
 }
 

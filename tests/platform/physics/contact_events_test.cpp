@@ -168,8 +168,10 @@ struct TwoPosts {
     AddBody(slab, false, true);
     Recorder* r = Record(slab, log);
     r->onCollision = [destroy](Recorder& self, const Collision&) {
-      if (destroy) self.scene().Destroy(&self.gameObject());
-      else self.gameObject().SetActive(false);
+      if (destroy)
+        self.scene().Destroy(&self.gameObject());
+      else
+        self.gameObject().SetActive(false);
     };
     Record(slab, log);  // a second component: must not run once the object is hidden
   }
@@ -216,6 +218,41 @@ TEST_F(ContactEvents, DisablingAColliderForgetsItsContactsSoTheyBeginAgain) {
   k->GetComponent<BoxCollider>()->SetEnabled(true);
   world.Frames(2);
   EXPECT_EQ(Count(log, "enter", "Wall"), 2);
+}
+
+// A side that leaves while touching, hidden and shown within one frame or destroyed outright: its
+// remembered pairs are forgotten at once, without an exit, and a touch after it begins again.
+TEST_F(ContactEvents, ASideLeavingWhileTouchingIsForgottenWithoutAnExit) {
+  struct Case {
+    const char* name;
+    bool destroy;
+  };
+  for (const Case& c : {Case{"hidden and shown again in one frame", false}, Case{"destroyed", true}}) {
+    SCOPED_TRACE(c.name);
+    log.clear();
+    GameObject* part = nullptr;
+    world.Start([&](Scene& s) {
+      GameObject* zone = Box(s, "Zone", {0, 0, 0}, {10, 10, 10});
+      zone->GetComponent<BoxCollider>()->SetTrigger(true);
+      Record(zone, log);
+      part = Box(s, "Part", {0, 0, 0}, {1, 1, 1});
+      AddBody(part, true);
+      Record(part, log);
+    });
+    world.Frames(3);
+    ASSERT_EQ(Count(log, "trigger-enter", "Zone", "Part"), 1);
+    ASSERT_EQ(physics().touchingPairCount(), 1u);
+    if (c.destroy) {
+      world.scene().Destroy(part);
+    } else {
+      part->SetActive(false);
+      part->SetActive(true);
+    }
+    world.Frames(3);
+    EXPECT_EQ(Count(log, "trigger-exit", "Zone"), 0);
+    EXPECT_EQ(Count(log, "trigger-enter", "Zone", "Part"), c.destroy ? 1 : 2);
+    EXPECT_EQ(physics().touchingPairCount(), c.destroy ? 0u : 1u);
+  }
 }
 
 TEST_F(ContactEvents, IgnoredColliderPairsNeverTouchUntilUndone) {

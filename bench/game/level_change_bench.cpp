@@ -1,0 +1,253 @@
+// Level changes as a player meets them: the shipped game from launch, played headless by the
+// autoplay bot through its levels and on into the loop that plays levels again. For the start of
+// the game and for each level change it prints the longest frame, the frames over 16.7 ms and their
+// sum, and the heap allocations, over the frame before the new scene goes live (where a load spread
+// over two frames builds it), the frame it goes live in and the frames that follow (the first frame
+// of the new level sets the level up and bakes its navigation mesh). Changes to
+// a level played before in the run are summed apart from first plays; the allocations of the frames
+// between changes (steady play) are summed too. HORDE_LEVEL_CHANGES changes
+// the number of levels played (12 by default: seven, then five levels of the loop again).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/autoplay.h"
+#include "app/all_types.h"
+#include "game_flow/level_control.h"
+#include "platform/audio/audio_engine.h"
+#include "platform/core/asset_database.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/data/json_scene_source.h"
+#include "platform/input/input_system.h"
+#include "platform/input/scripted_input.h"
+#include "platform/physics/physics.h"
+#include "platform/render/camera.h"
+#include "platform/sdk/simulated_sdks.h"
+#include "platform/storage/settings.h"
+#include "platform/storage/settings_store.h"
+#include "platform/ui/icon_atlas.h"
+#include "platform/ui/ui.h"
+
+// The counter of allocation_counter.h, which another source of this executable includes.
+namespace horde::test {
+inline std::atomic<long long> gAllocationCount{0};
+inline long long AllocationCount() {
+  return gAllocationCount.load(std::memory_order_relaxed);
+}
+}  // namespace horde::test
+
+namespace horde {
+namespace {
+
+constexpr double kBudget = 1.0 / 60.0;
+constexpr int kFramesAfterLoad = 3;  // the reload frame and these: the set-up, the bake, the first play
+
+std::string AssetsDir() {
+  const char* env = std::getenv("HORDE_ASSETS");
+  return env ? env : HORDE_BENCH_ASSETS;
+}
+
+int LevelsWanted() {
+  const char* env = std::getenv("HORDE_LEVEL_CHANGES");
+  const int n = env ? std::atoi(env) : 12;
+  return n > 0 ? n : 12;
+}
+
+// Marks the frames in which a scene went live.
+class LoadWatch : public FrameSystem {
+ public:
+  void SceneLoaded(Scene&) override { loaded = true; }
+  bool loaded = false;
+};
+
+struct Window {
+  std::string label;
+  double longest = 0, over = 0, sum = 0;
+  int frames = 0, framesOver = 0;
+  long long allocations = 0;
+  bool replay = false;       // the level was played before in this run
+  std::vector<double> each;  // every frame's time, in order  // the level was played before in this run
+};
+
+void Add(Window& w, double seconds, long long allocations) {
+  w.longest = std::max(w.longest, seconds);
+  w.sum += seconds;
+  ++w.frames;
+  if (seconds > kBudget) {
+    ++w.framesOver;
+    w.over += seconds;
+  }
+  w.allocations += allocations;
+  w.each.push_back(seconds);
+}
+
+void BM_LevelChanges(benchmark::State& state) {
+  RegisterAllTypes();
+  Log::SetConsoleEnabled(false);
+  const int levels = LevelsWanted();
+  std::vector<Window> windows;
+  double startLoad = 0;
+  long long steadyFrames = 0, steadyAllocs = 0, steadyAllocating = 0, steadyMax = 0;
+  for (auto _ : state) {
+    windows.clear();
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point launch = Clock::now();
+    const long long launchAllocs = test::AllocationCount();
+    AssetDatabase::Get().Clear();
+    Physics::ResetLayerCollisions();
+    Engine::ResetStatics();
+    Random::Seed(1);
+    std::unique_ptr<SettingsStore> settings = SettingsStore::OpenInMemory();
+    Settings::SetStore(settings.get());
+    UI::SetScreenSize(720, 1280);
+    Camera::SetScreenSize(720, 1280);
+    {
+      Engine engine;
+      engine.SetFixedClock(true);
+      BuildIconAtlas(AssetDatabase::Get());
+      ScriptedInput scripted(Vec2(720, 1280));
+      InputSystem input(scripted);
+      AudioEngine audio(std::make_unique<NullAudioOutput>());
+      std::string error;
+      if (!audio.Install(engine, error)) {
+        state.SkipWithError(("audio: " + error).c_str());
+        return;
+      }
+      SimulatedSdks sdks(SdkConfig{});
+      sdks.Install(engine);
+      JsonSceneSource source(AssetsDir());
+      DataErrors errors;
+      if (!source.Open(errors)) {
+        state.SkipWithError("build.json does not load");
+        return;
+      }
+      engine.SetSceneSource(&source);
+      if (!engine.LoadSceneNow(0, &error)) {
+        state.SkipWithError(("the shipped scene does not load: " + error).c_str());
+        return;
+      }
+      app::Autoplay bot(scripted, levels);
+      LoadWatch watch;
+      engine.AddSystem(&bot);
+      engine.AddSystem(&input);
+      engine.AddSystem(&watch);
+      startLoad = std::chrono::duration<double>(Clock::now() - launch).count();
+
+      std::optional<Window> open = Window{};
+      open->label = "start of the game";
+      open->allocations = test::AllocationCount() - launchAllocs;
+      open->longest = open->sum = startLoad;  // the launch's load counts as one long frame of its own
+      open->frames = 1;
+      open->each.push_back(startLoad);
+      if (startLoad > kBudget) {
+        open->framesOver = 1;
+        open->over = startLoad;
+      }
+      bool isStart = true;
+      int framesLeft = kFramesAfterLoad;
+      std::set<int> played;
+      auto levelShown = [] { return LevelControl::Instance ? LevelControl::Instance->ActiveLevel : -1; };
+      long long frames = 0;
+      double previousSeconds = 0;
+      bool pendingSteady = false;
+      long long pendingAllocs = 0;
+      long long previousAllocs = 0;
+      const long long maxFrames = 60LL * 60 * 20 * levels;  // far beyond any level's length
+      while (!bot.finished() && frames++ < maxFrames) {
+        watch.loaded = false;
+        const long long allocs = test::AllocationCount();
+        const Clock::time_point t0 = Clock::now();
+        engine.Tick();
+        const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+        const long long a = test::AllocationCount() - allocs;
+        if (watch.loaded) {
+          if (open) windows.push_back(*open);
+          open = Window{};
+          isStart = false;
+          framesLeft = kFramesAfterLoad + 1;
+          // A load spread over two frames builds the scene in the frame before.
+          Add(*open, previousSeconds, previousAllocs);
+        }
+        previousSeconds = seconds;
+        previousAllocs = a;
+        // A frame of steady play (the shop before a level, the level, its end screen) counts once
+        // the next one shows it did not build a scene.
+        if (pendingSteady && !watch.loaded) {
+          ++steadyFrames;
+          steadyAllocs += pendingAllocs;
+          if (pendingAllocs > 0) ++steadyAllocating;
+          steadyMax = std::max(steadyMax, pendingAllocs);
+        }
+        pendingSteady = !open;
+        pendingAllocs = a;
+        if (!open) continue;
+        Add(*open, seconds, a);
+        if (--framesLeft > 0) continue;
+        // Named by the level now shown, known once its first frame has run.
+        const int level = levelShown();
+        const bool before = !played.insert(level).second;
+        if (!isStart) {
+          open->label = "change to level index " + std::to_string(level);
+          open->replay = before;
+        }
+        windows.push_back(*open);
+        open.reset();
+      }
+      if (open) windows.push_back(*open);
+      engine.RemoveSystem(&watch);
+      engine.RemoveSystem(&input);
+      engine.RemoveSystem(&bot);
+      audio.Uninstall();
+    }
+    Settings::SetStore(nullptr);
+  }
+
+  const double ms = 1000.0;
+  std::printf(
+      "\nlevel changes over %d levels (the frame before a scene goes live, that one and %d more; budget "
+      "16.7 ms)\n",
+      levels, kFramesAfterLoad);
+  double firstLongest = 0, replayLongest = 0, firstOver = 0, replayOver = 0;
+  long long firstAllocs = 0, replayAllocs = 0;
+  int firstCount = 0, replayCount = 0;
+  for (const Window& w : windows) {
+    std::printf("  %-28s longest %6.2f ms  %d frame(s) over, %6.2f ms in them  %lld allocations%s\n", w.label.c_str(),
+                w.longest * ms, w.framesOver, w.over * ms, w.allocations, w.replay ? "  (played before)" : "");
+    std::printf("    frames:");
+    for (double f : w.each) std::printf(" %.2f", f * ms);
+    std::printf(" ms\n");
+    if (w.label == "start of the game") continue;
+    (w.replay ? replayLongest : firstLongest) = std::max(w.replay ? replayLongest : firstLongest, w.longest);
+    (w.replay ? replayOver : firstOver) += w.over;
+    (w.replay ? replayAllocs : firstAllocs) += w.allocations;
+    ++(w.replay ? replayCount : firstCount);
+  }
+  std::printf("  first plays: %d changes, longest frame %.2f ms, %.2f ms over budget in all, %.0f allocations each\n",
+              firstCount, firstLongest * ms, firstOver * ms, firstCount ? double(firstAllocs) / firstCount : 0.0);
+  std::printf("  played before: %d changes, longest frame %.2f ms, %.2f ms over budget in all, %.0f allocations each\n",
+              replayCount, replayLongest * ms, replayOver * ms, replayCount ? double(replayAllocs) / replayCount : 0.0);
+  const double steadyPerFrame = steadyFrames ? double(steadyAllocs) / double(steadyFrames) : 0.0;
+  std::printf("  steady play: %lld frames, %.3f allocations a frame, %lld frames allocate, the most %lld in one\n",
+              steadyFrames, steadyPerFrame, steadyAllocating, steadyMax);
+  std::fflush(stdout);
+  state.counters["steady_allocs_per_frame"] = steadyPerFrame;
+  state.counters["start_ms"] = startLoad * ms;
+  state.counters["first_longest_ms"] = firstLongest * ms;
+  state.counters["replay_longest_ms"] = replayLongest * ms;
+  state.counters["replay_over_ms"] = replayOver * ms;
+}
+BENCHMARK(BM_LevelChanges)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace horde
