@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "app/all_types.h"
 #include "combat/enemy_behavior.h"
 #include "dev_keys_switch.h"
 #include "game_flow/game_control.h"
-#include "game_flow/game_types.h"
 #include "game_flow/level_control.h"
 #include "game_flow/road_selection.h"
 #include "game_flow/single_stage_manager.h"

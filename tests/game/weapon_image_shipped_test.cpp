@@ -5,7 +5,7 @@
 #include <string>
 
 #include "economy/weapon_upgrade_ui.h"
-#include "game_flow/game_types.h"
+#include "app/all_types.h"
 #include "platform/data/json_scene_source.h"
 #include "platform/storage/settings.h"
 #include "platform/ui/image.h"
