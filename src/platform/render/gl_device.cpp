@@ -125,6 +125,8 @@ bool GlDevice::Impl::Init(int wantSamples, std::string* error) {
   mesh.ambientGround = u(mesh.id, "u_ambientGround");
   mesh.emission = u(mesh.id, "u_emission");
   mesh.unlit = u(mesh.id, "u_unlit");
+  mesh.rim = u(mesh.id, "u_rim");
+  mesh.rimPower = u(mesh.id, "u_rimPower");
   mesh.fogColor = u(mesh.id, "u_fogColor");
   mesh.fog = u(mesh.id, "u_fog");
   sky.invViewProj = u(sky.id, "u_invViewProj");

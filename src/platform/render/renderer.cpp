@@ -305,6 +305,8 @@ void Renderer::Impl::DrawBatches(const std::vector<Batch>& list, bool transparen
     glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData), reinterpret_cast<void*>(base + 64));
     glUniform3f(dev.mesh.emission, b.material->emission.r, b.material->emission.g, b.material->emission.b);
     glUniform1f(dev.mesh.unlit, b.material->unlit ? 1.0f : 0.0f);
+    glUniform3f(dev.mesh.rim, b.material->rim.r, b.material->rim.g, b.material->rim.b);
+    glUniform1f(dev.mesh.rimPower, b.material->rimPower);
     glDrawArraysInstanced(GL_TRIANGLES, sub.first, sub.count, static_cast<GLsizei>(b.count));
     ++stats->drawCalls;
     stats->instances += static_cast<int>(b.count);

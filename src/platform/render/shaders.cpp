@@ -33,6 +33,8 @@ uniform vec3 u_ambientSky;
 uniform vec3 u_ambientGround;
 uniform vec3 u_emission;
 uniform float u_unlit;
+uniform vec3 u_rim;
+uniform float u_rimPower;
 uniform vec3 u_fogColor;
 uniform vec3 u_fog;
 out vec4 o_color;
@@ -43,7 +45,8 @@ void main() {
   float diffuse = max(dot(n, -u_lightDir), 0.0);
   vec3 ambient = mix(u_ambientGround, u_ambientSky, n.y * 0.5 + 0.5);
   vec3 lit = v_color.rgb * (ambient + u_lightColor * diffuse);
-  vec3 c = mix(lit, v_color.rgb, u_unlit) + u_emission;
+  float facing = clamp(dot(n, normalize(toCamera)), 0.0, 1.0);
+  vec3 c = mix(lit, v_color.rgb, u_unlit) + u_emission + u_rim * pow(1.0 - facing, u_rimPower);
   float f = clamp((length(toCamera) - u_fog.x) / max(u_fog.y - u_fog.x, 0.001), 0.0, 1.0) * u_fog.z;
   o_color = vec4(mix(c, u_fogColor, f), v_color.a);
 }

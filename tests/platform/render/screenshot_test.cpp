@@ -181,6 +181,41 @@ TEST_F(ScreenshotTest, LitFacesAreShadedApartAndFogFadesFarObjects) {
   EXPECT_LT(fogged.r, 70) << "beyond the fog's end only the fog colour is left";
 }
 
+TEST_F(ScreenshotTest, ARimLightsFacesSeenEdgeOnAndLeavesFacesSeenHeadOnAlone) {
+  Material plain, rimmed;
+  plain.color = rimmed.color = {0.1f, 0.1f, 0.1f, 1};
+  rimmed.rim = {1, 1, 1, 1};
+  rimmed.rimPower = 2.0f;
+  Camera* cam = nullptr;
+  // Each box's front face (local -z, towards the camera when unturned), turned by the case's angle.
+  const struct {
+    const Material* material;
+    float turn;
+    Vec3 at;
+  } boxes[] = {{&plain, 0, {-0.6f, 1, 6}},
+               {&rimmed, 0, {-0.6f, -1, 6}},
+               {&plain, 70, {0.6f, 1, 6}},
+               {&rimmed, 70, {0.6f, -1, 6}}};
+  world.Start([&](Scene& s) {
+    cam = AddCamera(s, "MainCamera", -1, 0, CameraClearFlags::SolidColor);
+    for (const auto& b : boxes) AddBox(s, *b.material, b.at, 0.8f)->transform().SetRotation(math::Euler(0, b.turn, 0));
+    GameObject* night = s.CreateObject("Night");
+    auto* light = night->AddComponent<Light>();
+    light->color = {0, 0, 0, 1};
+    light->ambientColor = light->ambientGroundColor = {0.3f, 0.3f, 0.3f, 1};
+  });
+  world.Frames(1);
+  std::vector<int> red;
+  for (const auto& b : boxes) {
+    const Vec3 face = b.at + math::Euler(0, b.turn, 0) * Vec3(0, 0, -0.4f);
+    const Vec3 p = cam->WorldToScreenPoint(face);
+    red.push_back(Pixel(static_cast<int>(p.x), static_cast<int>(p.y)).r);
+  }
+  EXPECT_LE(std::abs(red[1] - red[0]), 3) << "a face looking at the camera gets no rim";
+  EXPECT_GT(red[3] - red[2], 60) << "a face seen nearly edge-on is lit by the rim";
+  EXPECT_GT(red[2], 0) << "the unrimmed face is drawn at all";
+}
+
 TEST_F(ScreenshotTest, InterfaceIsDrawnLastWithFillsSpritesAndText) {
   // A two-pixel page: red on the left, green on the right.
   SpriteAtlas page;
