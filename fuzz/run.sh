@@ -2,7 +2,7 @@
 # Builds a fuzz target with clang and runs it for N seconds (default 60) on a working copy of its
 # seed corpus. Exits non-zero when it finds a crash; the input that crashed is left in the build
 # folder as crash-* (make it a test, then add it to the target's corpus).
-#   fuzz/run.sh [SECONDS] [TARGET]   TARGET: scene_loader (default), replay_parser, options
+#   fuzz/run.sh [SECONDS] [TARGET]   TARGET: scene_loader (default), replay_parser, options, save_store
 #   HORDE_FUZZ_BUILD=DIR picks the build folder (default build/fuzz)
 set -euo pipefail
 seconds="${1:-60}"

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
+#include "app/all_types.h"
 #include "feedback/effect_control.h"
 #include "feedback/sound_and_vibration_manager.h"
-#include "game_flow/game_types.h"
 #include "platform/audio/audio_engine.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/asset_database.h"
@@ -22,7 +22,9 @@
 // may be included once per executable); an inline variable of the same name is that same counter.
 namespace horde::test {
 inline std::atomic<long long> gAllocationCount{0};
-inline long long AllocationCount() { return gAllocationCount.load(std::memory_order_relaxed); }
+inline long long AllocationCount() {
+  return gAllocationCount.load(std::memory_order_relaxed);
+}
 }  // namespace horde::test
 
 namespace horde {
@@ -75,7 +77,8 @@ struct FeedbackScene {
       cam->transform().SetPosition({0, 1.6f, -10});
       cam->AddComponent<Camera>();
       fx = s.CreateObject("Effects")->AddComponent<EffectControl>();
-      fx->pools = {{"Blood Effect", blood, 12}, {"DamageText", number, 16}, {"Money3D", coin, 60}, {"Money2D", flyer, 60}};
+      fx->pools = {
+          {"Blood Effect", blood, 12}, {"DamageText", number, 16}, {"Money3D", coin, 60}, {"Money2D", flyer, 60}};
       sound = s.CreateObject("Sound")->AddComponent<SoundAndVibrationManager>();
       sound->AudioPrefab = source;
     });

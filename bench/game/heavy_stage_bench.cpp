@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "game_flow/game_types.h"
+#include "app/all_types.h"
 #include "heavy_stage_rig.h"
 #include "platform/audio/audio_engine.h"
 #include "platform/core/asset_database.h"

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "app/autoplay.h"
-#include "game_flow/game_types.h"
+#include "app/all_types.h"
 #include "game_flow/level_control.h"
 #include "platform/audio/audio_engine.h"
 #include "platform/core/asset_database.h"

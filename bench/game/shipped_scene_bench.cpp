@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "game_flow/game_types.h"
+#include "app/all_types.h"
 #include "game_flow/level_control.h"
 #include "platform/core/asset_database.h"
 #include "platform/core/derived_cache.h"

@@ -62,6 +62,20 @@ void BM_SetFloatWriteThrough(benchmark::State& state) {
 }
 BENCHMARK(BM_SetFloatWriteThrough);
 
+// One held frame of hold-to-pay: the balance and the price left, committed together.
+void BM_PaymentStepBatched(benchmark::State& state) {
+  BenchFile file;
+  float price = 1e6f;
+  float money = 1e6f;
+  TimeEach(state, [&] {
+    file.store->BeginBatch();
+    file.store->SetFloat("Money", money -= 1.0f);
+    file.store->SetFloat("0Muzzle1Price", price -= 1.0f);
+    file.store->CommitBatch();
+  });
+}
+BENCHMARK(BM_PaymentStepBatched);
+
 void BM_GetFloat(benchmark::State& state) {
   BenchFile file;
   file.store->SetFloat("Money", 12.5f);

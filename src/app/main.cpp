@@ -9,18 +9,22 @@
 #include <sstream>
 #include <string>
 
+#include "app/all_types.h"
+#include "app/asset_root.h"
 #include "app/autoplay.h"
+#include "app/hot_reload.h"
 #include "app/nav_debug_draw.h"
+#include "app/option_table.h"
 #include "app/options.h"
 #include "app/quit_signals.h"
 #include "app/run_report.h"
 #include "app/state_hash.h"
 #include "app/web_loop.h"
 #include "game_flow/game_control.h"
-#include "game_flow/game_types.h"
 #include "game_flow/level_control.h"
 #include "game_flow/stage_aim_check.h"
 #include "game_flow/stored_keys.h"
+#include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_engine.h"
 #include "platform/audio/audio_output.h"
 #include "platform/core/derived_cache.h"
@@ -31,6 +35,7 @@
 #include "platform/core/screen.h"
 #include "platform/core/time.h"
 #include "platform/data/check_data.h"
+#include "platform/data/data_reloader.h"
 #include "platform/data/json_scene_source.h"
 #include "platform/data/type_reference.h"
 #include "platform/input/input_recorder.h"
@@ -63,15 +68,6 @@ bool HasDisplay() {
   return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
 }
 
-std::string AssetsDir(const horde::app::Options& o) {
-  if (!o.assetsDir.empty()) return o.assetsDir;
-  if (const char* env = std::getenv("HORDE_ASSETS")) return env;
-#ifdef HORDE_WEB_ASSETS
-  return HORDE_WEB_ASSETS;  // packed beside the page
-#endif
-  return HORDE_DEFAULT_ASSETS;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -90,6 +86,10 @@ int main(int argc, char** argv) {
     std::fputs(horde::app::Usage(), stdout);
     return 0;
   }
+  if (opts.man) {
+    std::fputs(horde::app::ManPage(HORDE_VERSION).c_str(), stdout);
+    return 0;
+  }
   if (opts.version) {
     std::printf("horde %s\n", HORDE_VERSION);
     return 0;
@@ -100,7 +100,17 @@ int main(int argc, char** argv) {
   horde::RegisterAllTypes();
   // Sounds and navigation meshes made at a launch are kept for the next one.
   horde::DerivedCache::SetDirectory(horde::DerivedCache::DefaultDirectory());
-  const std::string assets = AssetsDir(opts);
+  const horde::app::AssetRoot root = horde::app::FindAssetRoot(horde::app::ThisProgramsAssetQuery(opts.assetsDir));
+  if (root.dir.empty()) {
+    std::string looked;
+    for (const std::string& dir : root.looked) looked += "\n  " + dir;
+    std::fprintf(stderr,
+                 "horde: cannot find the game data (no build.json in any of:%s)\nname the folder with --assets DIR\n",
+                 looked.c_str());
+    return 1;
+  }
+  const std::string& assets = root.dir;
+  horde::AudioClip::SetAssetRoot(assets);
   if (opts.components || opts.schema) {
     horde::TypeMeanings meanings;
     const std::string file = assets + "/component_meanings.json";
@@ -194,6 +204,9 @@ int main(int argc, char** argv) {
   std::unique_ptr<horde::GameWindow> window;
   std::unique_ptr<horde::Renderer> renderer;
   horde::app::NavDebugDraw navDebug;
+  // The designer's reload (F5 or a saved data file, with the developer keys) in a window.
+  horde::DataReloader reloader(engine, assets, [](horde::AssetDatabase& db) { horde::BuildIconAtlas(db); });
+  horde::app::HotReload hotReload(reloader);
   if (!opts.headless || wantScreenshot) {
     horde::WindowOptions wo;
     wo.width = opts.width;
@@ -207,11 +220,14 @@ int main(int argc, char** argv) {
     }
     renderer = std::make_unique<horde::Renderer>(*window);
     // The interface is drawn over the 3D view from whichever scene is current at that frame.
-    renderer->SetOverlay([&engine, list = std::make_shared<horde::UIDrawList>()](horde::OverlayBatch& batch) {
-      engine.scene().System<horde::UISystem>().BuildDrawList(*list);
-      horde::AppendUIDrawList(*list, batch);
-    });
+    renderer->SetOverlay(
+        [&engine, &hotReload, list = std::make_shared<horde::UIDrawList>()](horde::OverlayBatch& batch) {
+          engine.scene().System<horde::UISystem>().BuildDrawList(*list);
+          horde::AppendUIDrawList(*list, batch);
+          hotReload.DrawErrors(batch);
+        });
     engine.AddSystem(&navDebug);
+    if (!opts.headless) engine.AddSystem(&hotReload);
     engine.AddSystem(renderer.get());
   }
 
@@ -407,6 +423,7 @@ int main(int argc, char** argv) {
   engine.RemoveSystem(&input);
   if (renderer) engine.RemoveSystem(renderer.get());
   engine.RemoveSystem(&navDebug);
+  engine.RemoveSystem(&hotReload);
   runStats.soundSource = nullptr;
   runStats.stateHasher = nullptr;
   horde::RunStats::Install(nullptr);

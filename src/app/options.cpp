@@ -5,7 +5,10 @@
 #include <cmath>
 #include <cstdio>
 #include <iterator>
+#include <string>
 #include <string_view>
+
+#include "app/option_table.h"
 
 namespace horde::app {
 
@@ -28,35 +31,8 @@ bool ParseSize(std::string_view text, int& w, int& h) {
 }  // namespace
 
 const char* Usage() {
-  return "usage: horde [options]   (--option=value works as --option value)\n"
-         "  (no options)        play: a window where there is a display, otherwise a headless autoplay run\n"
-         "  --headless          no window, no audio device; fixed step; deterministic with --seed\n"
-         "  --frames N          stop after N frames\n"
-         "  --seconds T         stop after T seconds of game time\n"
-         "  --autoplay          the built-in player plays through the real input path\n"
-         "  --levels N          with --autoplay: play N levels, then stop and print a summary\n"
-         "  --level N           play level N (1 = the first) on a fresh progress kept in memory; the saved one is "
-         "untouched\n"
-         "  --stage NAME        begin the level at its stage NAME (\"Stage 3\")\n"
-         "  --save PATH         the progress database (default: $XDG_DATA_HOME/horde/progress.db)\n"
-         "  --reset-progress    start from a fresh install's progress (the old file is kept aside)\n"
-         "  --assets DIR        read assets from DIR instead of the installed ones\n"
-         "  --check-data        load every scene and template, print every error, exit non-zero on any\n"
-         "  --components        print the reference of every component and data type (assets/COMPONENTS.md)\n"
-         "  --schema            print the JSON Schema of the data files, for editors\n"
-         "  --screenshot PATH   render offscreen after the frames asked for and write a PNG\n"
-         "  --seed N            seed of the random generator\n"
-         "  --size WxH          window size, or the virtual screen of a headless run (default 720x1280)\n"
-         "  --record FILE       write this run's input, one event a line\n"
-         "  --replay FILE       feed that input instead of the player's\n"
-         "  --report PATH       at exit, write what happened (levels, shots, sounds, progress) as JSON\n"
-         "  --log-level L       error, warn, info (default), debug\n"
-         "  --ads WHICH         simulated ad network: all (default), rewarded, none\n"
-         "  --ad-fail           simulated rewarded ads report failure\n"
-         "  --dev-keys          developer keys: W win, L lose, D die, M end the power-up gun, E explode,\n"
-         "                      F fire/widen the crosshair, R reload, S inspect, F3 navigation lines\n"
-         "  --bot-skill P       with --autoplay: how well the bot plays: novice, casual or expert (default)\n"
-         "  --help, --version\n";
+  static const std::string text = UsageText();
+  return text.c_str();
 }
 
 std::optional<Options> ParseOptions(int argc, const char* const* argv, std::string& error) {
@@ -88,7 +64,7 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
     // The options that are switches: "--headless=yes" is a mistake, not a switch.
     static constexpr std::string_view kSwitches[] = {"--help",           "--version",    "--headless", "--autoplay",
                                                      "--check-data",     "--components", "--schema",   "--ad-fail",
-                                                     "--reset-progress", "--dev-keys"};
+                                                     "--reset-progress", "--dev-keys",   "--man"};
     if (hasInline && std::find(std::begin(kSwitches), std::end(kSwitches), a) != std::end(kSwitches)) {
       error = "option " + std::string(a) + " takes no value (got '" + std::string(a) + "=" + std::string(inlineValue) +
               "')";
@@ -98,6 +74,8 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
       o.help = true;
     else if (a == "--version")
       o.version = true;
+    else if (a == "--man")
+      o.man = true;
     else if (a == "--headless")
       o.headless = true;
     else if (a == "--autoplay")

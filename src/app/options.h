@@ -8,6 +8,7 @@ namespace horde::app {
 struct Options {
   bool help = false;
   bool version = false;
+  bool man = false;  // print the manual page
   bool headless = false;
   bool autoplay = false;
   bool checkData = false;
@@ -19,8 +20,8 @@ struct Options {
   std::optional<int> levels;
   std::optional<int> level;  // play this level number (1 = the first) on a throwaway fresh progress
   std::string stage;         // begin the level at the stage of this name
-  std::string savePath;   // empty: the default profile path
-  std::string assetsDir;  // empty: the installed assets
+  std::string savePath;      // empty: the default profile path
+  std::string assetsDir;     // empty: the installed assets
   std::string screenshotPath;
   std::string recordPath;
   std::string replayPath;

@@ -26,9 +26,9 @@ void HitDetector::Describe(TypeBuilder<HitDetector>& b) {
 }
 
 const std::string& HitDetector::PartName(PartPos part) {
-  static const std::array<std::string, 6> kNames = {"Head", "Body", "LeftHand", "RightHand", "LeftLeg", "RightLeg"};
-  const int i = static_cast<int>(part);
-  return kNames[i >= 0 && i < 6 ? static_cast<size_t>(i) : 1];
+  // A value outside the enum (never from scene data, which is checked) reads as the body.
+  const std::string& name = EnumName(part);
+  return name == "?" ? EnumName(PartPos::Body) : name;
 }
 
 void HitDetector::SetEnemyBehavior(EnemyBehavior* enemySource) {
@@ -89,8 +89,10 @@ void HitDetector::PartGetHit(float damage) {
       BreakPart();
       // The consequence follows the part's health, not whether it came off: a refused leg still
       // makes the zombie crawl.
-      if (Part == PartPos::LeftLeg || Part == PartPos::RightLeg) enemy->TurnToCrawl();
-      else if (Part == PartPos::Head) enemy->Die();
+      if (Part == PartPos::LeftLeg || Part == PartPos::RightLeg)
+        enemy->TurnToCrawl();
+      else if (Part == PartPos::Head)
+        enemy->Die();
     }
   }
   enemy->SetHitReaction(PartName(Part));

@@ -1,10 +1,14 @@
 #include "economy/currency_manager.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
 #include "game_flow/level_control.h"
 #include "game_flow/save_manager.h"
+#include "game_flow/stored_values.h"
+#include "platform/core/log.h"
+#include "platform/storage/settings.h"
 #include "platform/ui/label.h"
 #include "services/run_stats.h"
 
@@ -41,14 +45,15 @@ void CurrencyManager::OnStart() {
 
 void CurrencyManager::AddMoney(float M) {
   RunStats::CoinsEarned(M);
-  CurrentMoney += M;
+  // Capped where every whole payment step is still exact in a float.
+  if (!std::isnan(M)) CurrentMoney = std::min(CurrentMoney + M, stored::kMoneyCap);
   SaveData();
   SetMoneyText();
 }
 
 void CurrencyManager::SpendMoney(float M) {
   RunStats::CoinsSpent(M);
-  CurrentMoney -= M;
+  if (!std::isnan(M)) CurrentMoney = std::min(CurrentMoney - M, stored::kMoneyCap);
   SaveData();
   SetMoneyText();
 }
@@ -65,8 +70,21 @@ void CurrencyManager::SaveData() {
 }
 
 void CurrencyManager::LoadData() {
-  if (SaveManager::Instance) CurrentMoney = SaveManager::Instance->GetMoneyFromSave();
-  if (LevelControl::Instance && LevelControl::Instance->IsTesting) CurrentMoney = kTestingMoney;
+  const bool testing = LevelControl::Instance && LevelControl::Instance->IsTesting;
+  if (SaveManager* save = SaveManager::Instance) {
+    CurrentMoney = save->GetMoneyFromSave();
+    // A win stored by a game that ended before its reward was claimed: pay it now, once.
+    const float owed = save->GetLevelRewardOwed();
+    if (owed > 0.0f && !testing) {
+      Log::Info("CurrencyManager: the unclaimed reward of the last win (" + std::to_string(static_cast<int>(owed)) +
+                ") is added to the balance");
+      Settings::Batch batch;
+      CurrentMoney += owed;
+      SaveData();
+      save->SaveLevelRewardOwed(0.0f);
+    }
+  }
+  if (testing) CurrentMoney = kTestingMoney;
   SetMoneyText();
 }
 

@@ -5,6 +5,7 @@
 #include "economy/tutorial_link.h"
 #include "economy/weapon_upgrade_ui.h"
 #include "game_flow/save_manager.h"
+#include "platform/storage/settings.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "services/ad_control.h"
@@ -63,6 +64,8 @@ void EvolveGun::PressedFirst() {
 
 void EvolveGun::Pressed() {
   if (!IsUpgrading) return;
+  // The step's money, the price left and the new gun are one commit (see PartUpgrade).
+  Settings::Batch batch;
   if (PayStep(PriceLeft, GettingMoneySpeed)) {
     if (WeaponUpgradeUI::Instance) WeaponUpgradeUI::Instance->EvolveWeapon();
     IsUpgrading = false;

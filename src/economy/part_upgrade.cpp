@@ -9,6 +9,7 @@
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/render/camera.h"
+#include "platform/storage/settings.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
@@ -24,6 +25,9 @@ namespace horde {
 namespace {
 constexpr int kEnoughId = Animator::Hash("Enough");
 constexpr float kPopSeconds = 0.2f;
+
+// A part type's number is its slot in the gun's attachment manager.
+static_assert(kPartTypeCount == WeaponAttachmentManager::kPartSlotCount);
 
 // Part-type texts of the stored keys, by PartT value.
 constexpr const char* kSaveTypeStrings[kPartTypeCount] = {"Muzzle", "Scope", "Grip", "Magazine"};
@@ -44,12 +48,6 @@ void PopScale(const Handle<GameObject>& object, float scale) {
   }
 }
 
-template <class T>
-float PriceIn(const std::vector<Handle<T>>& list, int level) {
-  if (level < 0 || level >= static_cast<int>(list.size())) return 0.0f;
-  const T* part = list[static_cast<size_t>(level)].Get();
-  return part ? part->GetPrice() : 0.0f;
-}
 }  // namespace
 
 HORDE_DEFINE_COMPONENT(PartUpgrade)
@@ -76,10 +74,6 @@ void PartUpgrade::Describe(TypeBuilder<PartUpgrade>& b) {
       .Field("PriceLeft", &PartUpgrade::PriceLeft)
       .Field("PriceMax", &PartUpgrade::PriceMax)
       .Field("NextUpgradeIcon", &PartUpgrade::NextUpgradeIcon)
-      .Field("Muzzlelist", &PartUpgrade::Muzzlelist)
-      .Field("ScopeList", &PartUpgrade::ScopeList)
-      .Field("GripList", &PartUpgrade::GripList)
-      .Field("MagazineList", &PartUpgrade::MagazineList)
       .Field("GettingMoneySpeed", &PartUpgrade::GettingMoneySpeed)
       .Field("IsUpgrading", &PartUpgrade::IsUpgrading)
       .Field("FullyUpgraded", &PartUpgrade::FullyUpgraded)
@@ -104,30 +98,8 @@ void PartUpgrade::SetUp(GameObject* CW, int UpgradeType) {
 
   PartType = static_cast<PartT>(UpgradeType);
   SaveTypeString = kSaveTypeStrings[UpgradeType];
-  int listSize = 0;
-  switch (PartType) {
-    case PartT::Muzzle:
-      Muzzlelist = manager->GetMuzzleList();
-      listSize = static_cast<int>(Muzzlelist.size());
-      CurrentLevel = manager->GetCurrentMuzzleLevel();
-      break;
-    case PartT::Scope:
-      ScopeList = manager->GetScopeList();
-      listSize = static_cast<int>(ScopeList.size());
-      CurrentLevel = manager->GetCurrentScopeLevel();
-      break;
-    case PartT::Grip:
-      GripList = manager->GetGripList();
-      listSize = static_cast<int>(GripList.size());
-      CurrentLevel = manager->GetCurrentGripLevel();
-      break;
-    case PartT::Magazine:
-      MagazineList = manager->GetMagazineList();
-      listSize = static_cast<int>(MagazineList.size());
-      CurrentLevel = manager->GetCurrentMagazineLevel();
-      break;
-  }
-  MaxLevel = listSize - 1;
+  CurrentLevel = manager->PartLevel(UpgradeType);
+  MaxLevel = manager->PartCount(UpgradeType) - 1;
   if (CurrentLevel < MaxLevel) {
     PriceMax = PriceOfLevel(CurrentLevel + 1);
     if (WeaponUpgradeUI* screen = WeaponUpgradeUI::Instance) NextUpgradeIcon = screen->GetPartSprite(UpgradeType);
@@ -140,33 +112,13 @@ void PartUpgrade::SetUp(GameObject* CW, int UpgradeType) {
 }
 
 float PartUpgrade::PriceOfLevel(int level) const {
-  switch (PartType) {
-    case PartT::Muzzle:
-      return PriceIn(Muzzlelist, level);
-    case PartT::Scope:
-      return PriceIn(ScopeList, level);
-    case PartT::Grip:
-      return PriceIn(GripList, level);
-    case PartT::Magazine:
-      return PriceIn(MagazineList, level);
-  }
-  return 0.0f;
+  const WeaponAttachmentManager* manager = Attachment.Get();
+  return manager ? manager->PartPrice(static_cast<int>(PartType), level) : 0.0f;
 }
 
 Vec3 PartUpgrade::AnchorPosition() const {
   const WeaponAttachmentManager* manager = Attachment.Get();
-  if (!manager) return Vec3(0.0f);
-  switch (PartType) {
-    case PartT::Muzzle:
-      return manager->GetMuzzlePos();
-    case PartT::Scope:
-      return manager->GetScopePos();
-    case PartT::Grip:
-      return manager->GetGripPos();
-    case PartT::Magazine:
-      return manager->GetMagazinePos();
-  }
-  return Vec3(0.0f);
+  return manager ? manager->PartAnchor(static_cast<int>(PartType)) : Vec3(0.0f);
 }
 
 void PartUpgrade::PlaceOverAnchor() {
@@ -278,6 +230,9 @@ void PartUpgrade::PressedFirstTimeUpgradePart() {
 
 void PartUpgrade::PressedUpgradePart() {
   if (!IsUpgrading) return;
+  // The step's money, the price left and a bought level are one commit: a phone that dies between
+  // them must not keep the lower balance with the old price.
+  Settings::Batch batch;
   if (PayStep(PriceLeft, GettingMoneySpeed)) {
     GunUpgraded();
     ReleasedUpgradePart();
@@ -296,22 +251,7 @@ void PartUpgrade::ReleasedUpgradePart() {
 
 void PartUpgrade::GunUpgraded() {
   RunStats::PartBought();
-  if (WeaponAttachmentManager* manager = Attachment.Get()) {
-    switch (PartType) {
-      case PartT::Muzzle:
-        manager->UpgradeMuzzle();
-        break;
-      case PartT::Scope:
-        manager->UpgradeScope();
-        break;
-      case PartT::Grip:
-        manager->UpgradeGrip();
-        break;
-      case PartT::Magazine:
-        manager->UpgradeMagazine();
-        break;
-    }
-  }
+  if (WeaponAttachmentManager* manager = Attachment.Get()) manager->UpgradePart(static_cast<int>(PartType));
   Log::Info("Part bought: " + gameObject().name + " to level " + std::to_string(CurrentLevel + 1) + " of " +
             std::to_string(MaxLevel));
   if (WeaponUpgradeUI::Instance) WeaponUpgradeUI::Instance->SetUIAfterUpgrade();

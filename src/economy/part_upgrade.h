@@ -50,10 +50,6 @@ class PartUpgrade : public Component {
   float PriceLeft = 0;
   float PriceMax = 0;
   AssetRef<Sprite> NextUpgradeIcon;
-  std::vector<Handle<MuzzleBehaviour>> Muzzlelist;
-  std::vector<Handle<ScopeBehaviour>> ScopeList;
-  std::vector<Handle<GripBehaviour>> GripList;
-  std::vector<Handle<Magazine>> MagazineList;
   float GettingMoneySpeed = 0;
   bool IsUpgrading = false;
   bool FullyUpgraded = false;

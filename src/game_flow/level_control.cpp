@@ -1,5 +1,6 @@
 #include "game_flow/level_control.h"
 
+#include <algorithm>
 #include <string>
 
 #include "economy/weapon_upgrade_ui.h"
@@ -7,6 +8,7 @@
 #include "game_flow/level_flow_checks.h"
 #include "game_flow/save_manager.h"
 #include "game_flow/stored_keys.h"
+#include "game_flow/stored_values.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
@@ -15,6 +17,7 @@
 #include "platform/physics/physics.h"
 #include "platform/storage/settings.h"
 #include "platform/ui/ui.h"
+#include "screens/end_level_manager.h"
 #include "screens/game_ui_control.h"
 #include "screens/instruction_control.h"
 #include "services/ad_control.h"
@@ -129,11 +132,21 @@ void LevelControl::WinGame() {
 }
 
 void LevelControl::SaveGame() {
-  CurrentLevel += 1;
+  // The win and the reward it earns are one commit; the end screen turns the reward into money
+  // when the player claims it (EndLevelManager::ClaimReward).
+  Settings::Batch batch;
+  // The reward the end screen has just worked out and shows (WinGame sets it up first).
+  float reward = 0.0f;
+  if (GameUIControl::Instance)
+    if (GameObject* panel = GameUIControl::Instance->EndGamePanel.Get())
+      if (const auto* screen = panel->GetComponent<EndLevelManager>()) reward = screen->MoneyReward;
+  if (SaveManager::Instance) SaveManager::Instance->SaveLevelRewardOwed(reward);
+  // Counters stop at the cap the check at load holds them to, so they never wrap.
+  CurrentLevel = std::min(CurrentLevel + 1, stored::kCountCap);
   ActiveLevel += 1;
   if (ActiveLevel >= static_cast<int>(LevelList.size())) {
     ActiveLevel = 2;
-    Settings::SetInt(keys::kLoopTime, Settings::GetInt(keys::kLoopTime) + 1);
+    Settings::SetInt(keys::kLoopTime, std::min(Settings::GetInt(keys::kLoopTime) + 1, stored::kCountCap));
     Log::Info("Reset Level + " + std::to_string(ActiveLevel));
   }
   if (SaveManager::Instance) SaveManager::Instance->SaveLevel(CurrentLevel, ActiveLevel);

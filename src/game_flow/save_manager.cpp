@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game_flow/stored_keys.h"
+#include "game_flow/stored_values.h"
 #include "platform/core/log.h"
 #include "platform/storage/settings.h"
 
@@ -69,6 +70,8 @@ class GunKey {
 
 void SaveManager::OnCreate() {
   Instance = this;
+  // Before anything reads progress: every stored value within its range and of its type.
+  stored::CheckStoredValues(Settings::Store());
 }
 
 void SaveManager::OnDestroy() {
@@ -79,14 +82,17 @@ void SaveManager::SaveGunLevel(int Level) {
   Settings::SetInt(GunLevelSaveString, Level);
 }
 int SaveManager::GetGunLevelFromSave() const {
-  return Settings::GetInt(GunLevelSaveString);
+  return std::clamp(Settings::GetInt(GunLevelSaveString), 0, stored::kIndexCap);
 }
 
 void SaveManager::SavePart(std::string_view Type, int Level) {
   Settings::SetInt(GunKey(GetGunLevelFromSave(), Type).view(), Level);
 }
 int SaveManager::GetGunPartLevelFromSave(std::string_view Type) const {
-  return Settings::GetInt(GunKey(GetGunLevelFromSave(), Type).view());
+  return std::clamp(Settings::GetInt(GunKey(GetGunLevelFromSave(), Type).view()), 0, stored::kIndexCap);
+}
+std::string SaveManager::PartKey(std::string_view Type) const {
+  return std::string(GunKey(GetGunLevelFromSave(), Type).view());
 }
 
 void SaveManager::SavePartPrice(std::string_view Type, int Level, float Price) {
@@ -109,18 +115,27 @@ void SaveManager::SaveMoney(float Money) {
   Settings::SetFloat(MoneySaveString, Money);
 }
 float SaveManager::GetMoneyFromSave() const {
-  return Settings::GetFloat(MoneySaveString);
+  const float money = Settings::GetFloat(MoneySaveString);
+  return money > 0.0f ? std::min(money, stored::kMoneyCap) : 0.0f;  // NaN too
 }
 
 void SaveManager::SaveLevel(int CurrentLevel, int ActiveLevel) {
   Settings::SetInt(keys::kCurrentLevel, CurrentLevel);
   Settings::SetInt(keys::kActiveLevel, ActiveLevel);
 }
+void SaveManager::SaveLevelRewardOwed(float Reward) {
+  Settings::SetFloat(keys::kLevelRewardOwed, Reward);
+}
+float SaveManager::GetLevelRewardOwed() const {
+  const float owed = Settings::GetFloat(keys::kLevelRewardOwed);
+  return owed > 0.0f ? std::min(owed, stored::kMoneyCap) : 0.0f;
+}
+
 int SaveManager::GetCurrentLevelFromSave() const {
-  return Settings::GetInt(keys::kCurrentLevel);
+  return std::clamp(Settings::GetInt(keys::kCurrentLevel), 0, stored::kCountCap);
 }
 int SaveManager::GetActiveLevelFromSave() const {
-  return Settings::GetInt(keys::kActiveLevel);
+  return std::clamp(Settings::GetInt(keys::kActiveLevel), 0, stored::kCountCap);
 }
 
 float SaveManager::GetNumberSetting(const NumberSetting& setting) {

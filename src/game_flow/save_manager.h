@@ -28,6 +28,8 @@ class SaveManager : public Component {
   // Type is a part-type text: "Muzzle", "Scope", "Grip" or "Magazine".
   void SavePart(std::string_view Type, int Level);
   int GetGunPartLevelFromSave(std::string_view Type) const;
+  // The key of that part's level on the current gun, for messages and repairs.
+  std::string PartKey(std::string_view Type) const;
   void SavePartPrice(std::string_view Type, int Level, float Price);
   float GetPartPriceLeft(std::string_view Type, int Level) const;
 
@@ -39,6 +41,10 @@ class SaveManager : public Component {
 
   // Writes "CurrentLevel", then "ActiveLevel".
   void SaveLevel(int CurrentLevel, int ActiveLevel);
+
+  // The reward of the last win while it is not yet claimed (0 when none is owed).
+  void SaveLevelRewardOwed(float Reward);
+  float GetLevelRewardOwed() const;
   int GetCurrentLevelFromSave() const;
   int GetActiveLevelFromSave() const;
 

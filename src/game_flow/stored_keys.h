@@ -18,6 +18,11 @@ inline constexpr std::string_view kMoney = "Money";                // float: mon
 inline constexpr std::string_view kCurrentLevel = "CurrentLevel";  // int: levels won so far
 inline constexpr std::string_view kActiveLevel = "ActiveLevel";    // int: index of the level to play next
 
+// The reward of a stored win until the player claims it on the end screen: written with the win in
+// one commit and cleared with the money it becomes, so a game killed on the end screen pays it at
+// the next start instead of losing it.
+inline constexpr std::string_view kLevelRewardOwed = "LevelRewardOwed";  // float
+
 // Level control: times play has wrapped past the end of the level list.
 inline constexpr std::string_view kLoopTime = "LoopTime";  // int
 

@@ -1,5 +1,7 @@
 #include "player/character_control.h"
 
+#include <algorithm>
+
 #include "combat/explosion_control.h"
 #include "economy/weapon_upgrade_ui.h"
 #include "feedback/sound_and_vibration_manager.h"
@@ -8,6 +10,8 @@
 #include "game_flow/save_manager.h"
 #include "game_flow/single_stage_manager.h"
 #include "game_flow/stage_item.h"
+#include "game_flow/stored_keys.h"
+#include "game_flow/stored_values.h"
 #include "platform/animation/animator.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/core/game_object.h"
@@ -100,9 +104,18 @@ void CharacterControl::OnStart() {
   SetHP(0);
   CurrentGunIndex = SaveManager::Instance ? SaveManager::Instance->GetGunLevelFromSave() : 0;
   if (Character* character = GetCharacter()) {
-    if (InventoryManager* bridge = InventoryControl.Get())
+    if (InventoryManager* bridge = InventoryControl.Get()) {
       bridge->EquipWeaponAtStart(CurrentGunIndex);
-    else if (InventoryBehaviour* inventory = character->GetInventory())
+      // A stored gun the inventory does not hold would leave the player unarmed for good.
+      const int guns = bridge->GetGunCount();
+      if (guns > 0 && (CurrentGunIndex < 0 || CurrentGunIndex >= guns)) {
+        const int repaired = std::clamp(CurrentGunIndex, 0, guns - 1);
+        stored::RepairInt(keys::kGunLevel, CurrentGunIndex, repaired,
+                          "but the guns are 0 to " + std::to_string(guns - 1));
+        CurrentGunIndex = repaired;
+        if (Inventory* inventory = bridge->MainInventory.Get()) inventory->Equip(CurrentGunIndex);
+      }
+    } else if (InventoryBehaviour* inventory = character->GetInventory())
       inventory->Init(CurrentGunIndex);
     character->GetEquipedWeapon();
     character->OnTryEquip(CurrentGunIndex);

@@ -66,6 +66,12 @@ void InventoryManager::EquipWeaponAtStart(int GunIndex) {
   if (Inventory* inventory = MainInventory.Get()) inventory->Init(GunIndex);
 }
 
+int InventoryManager::GetGunCount() const {
+  const Inventory* inventory = MainInventory.Get();
+  if (!inventory) return 0;
+  return static_cast<int>(inventory->weapons.size()) - (inventory->PowerUpWeapon ? 1 : 0);
+}
+
 void InventoryManager::SetNewPowerWPToInventory(GameObject* WP) {
   if (Inventory* inventory = MainInventory.Get()) inventory->AddPowerUpWeapon(WP);
 }

@@ -27,6 +27,8 @@ class InventoryManager : public Component {
   void TurnOffGunUpgrade();
   bool CheckIfUpgrading() const { return IsUpgrading; }
   void EquipWeaponAtStart(int GunIndex);
+  // The ordinary guns the inventory holds once EquipWeaponAtStart has collected them.
+  int GetGunCount() const;
   void SetNewPowerWPToInventory(GameObject* WP);
   int GetPowerWPIndex() const;
   void RemovePowerUpWP();

@@ -7,6 +7,7 @@
 #include "game_flow/level_control.h"
 #include "game_flow/save_manager.h"
 #include "platform/core/game_object.h"
+#include "platform/storage/settings.h"
 #include "platform/ui/label.h"
 #include "player/character_control.h"
 #include "services/ad_control.h"
@@ -124,7 +125,11 @@ void EndLevelManager::WatchAdFail() {
 }
 
 void EndLevelManager::ClaimReward(int Multiplier) {
+  // The money and the end of the stored win's debt are one commit.
+  Settings::Batch batch;
   if (CurrencyManager::Instance) CurrencyManager::Instance->AddMoney(MoneyReward * static_cast<float>(Multiplier));
+  if (SaveManager::Instance && SaveManager::Instance->GetLevelRewardOwed() != 0.0f)
+    SaveManager::Instance->SaveLevelRewardOwed(0.0f);
 }
 
 void EndLevelManager::WatchAdForRevive() {

@@ -1,8 +1,10 @@
 #include "services/integration.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "game_flow/stored_keys.h"
+#include "game_flow/stored_values.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
@@ -88,7 +90,7 @@ void Integration::OnHideGame(bool isGameShown) {
 void Integration::SetParameters() {
   level_number = Settings::GetInt(keys::kCurrentLevel) + 1;
   level_name = "Level" + std::to_string(level_number);
-  levelcount = Settings::GetInt(keys::kLevelCount) + 1;
+  levelcount = std::min(Settings::GetInt(keys::kLevelCount) + 1, stored::kCountCap);
   Settings::SetInt(keys::kLevelCount, levelcount);
   const bool boss = level_number % 5 == 0;
   level_diff = boss ? "hard" : "easy";
@@ -124,7 +126,7 @@ Routine Integration::CountPlayTime() {
 
 void Integration::TrackGameEnd(bool Winning) {
   GameTracked = false;
-  NumberOfTry = Settings::GetInt(keys::kNumberOfTry) + 1;
+  NumberOfTry = std::min(Settings::GetInt(keys::kNumberOfTry) + 1, stored::kCountCap);
   Log::Info(" -----------------------------------------");
   Log::Info("Level Number " + std::to_string(level_number));
   Log::Info("Level Count is " + std::to_string(levelcount));

@@ -103,7 +103,7 @@ void Character::OnUpdate() {
   }
 
   UpdateAnimator();
-  if (Animator* a = characterAnimator.Get()) aimingAlpha = a->GetFloat(AHashes::Get().Aiming);
+  if (Animator* a = characterAnimator.Get()) aimingAlpha = a->GetFloat(AHashes::Aiming);
 
   crouchingAlpha += ((IsCrouching() ? 1.0f : 0.0f) - crouchingAlpha) * math::Clamp01(dt * 12.0f);
   runningAlpha += ((running ? 1.0f : 0.0f) - runningAlpha) * math::Clamp01(dt * runningInterpolationSpeed);
@@ -125,7 +125,7 @@ void Character::OnUpdate() {
 void Character::UpdateAnimator() {
   Animator* a = characterAnimator.Get();
   if (!a) return;
-  const AHashes& h = AHashes::Get();
+  constexpr AHashes h{};
   const float dt = Time::deltaTime();
 
   // A cycled reload ends once the magazine is full, whatever the animation is doing.
@@ -250,18 +250,18 @@ void Character::Fire() {
   lastShotTime = ShotClock();
   ScopeBehaviour* scope = equippedWeaponScope.Get();
   weapon->Fire(aiming && scope ? scope->GetMultiplierSpread() : 1.0f);
-  if (Animator* a = characterAnimator.Get()) a->CrossFade(AHashes::Get().Fire, 0.05f, layerOverlay, 0.0f);
+  if (Animator* a = characterAnimator.Get()) a->CrossFade(AHashes::Fire, 0.05f, layerOverlay, 0.0f);
   if (weapon->IsBoltAction() && weapon->HasAmmunition()) UpdateBolt(true);
 }
 
 void Character::FireEmpty() {
   lastShotTime = ShotClock();
-  if (Animator* a = characterAnimator.Get()) a->CrossFade(AHashes::Get().FireEmpty, 0.05f, layerOverlay, 0.0f);
+  if (Animator* a = characterAnimator.Get()) a->CrossFade(AHashes::FireEmpty, 0.05f, layerOverlay, 0.0f);
 }
 
 void Character::UpdateBolt(bool value) {
   bolting = value;
-  if (Animator* a = characterAnimator.Get()) a->SetBool(AHashes::Get().BoltAction, value);
+  if (Animator* a = characterAnimator.Get()) a->SetBool(AHashes::BoltAction, value);
 }
 
 // ---- reload, inspect, grenade, melee ----
@@ -269,7 +269,7 @@ void Character::UpdateBolt(bool value) {
 void Character::PlayReloadAnimation() {
   WeaponBehaviour* weapon = equippedWeapon.Get();
   if (!weapon) return;
-  const AHashes& h = AHashes::Get();
+  constexpr AHashes h{};
   const int state = weapon->HasCycledReload() ? h.ReloadOpen : (weapon->HasAmmunition() ? h.Reload : h.ReloadEmpty);
   reloading = true;
   if (Animator* a = characterAnimator.Get()) {
@@ -281,22 +281,22 @@ void Character::PlayReloadAnimation() {
 
 void Character::Inspect() {
   inspecting = true;
-  if (Animator* a = characterAnimator.Get()) a->CrossFade(AHashes::Get().Inspect, 0.0f, layerActions, 0.0f);
+  if (Animator* a = characterAnimator.Get()) a->CrossFade(AHashes::Inspect, 0.0f, layerActions, 0.0f);
 }
 
 void Character::PlayGrenadeThrow() {
   throwingGrenade = true;
   if (Animator* a = characterAnimator.Get()) {
-    a->CrossFade(AHashes::Get().GrenadeThrow, 0.15f, a->GetLayerIndex(AHashes::kLayerActionsArmLeft), 0.0f);
-    a->CrossFade(AHashes::Get().GrenadeThrow, 0.05f, a->GetLayerIndex(AHashes::kLayerActionsArmRight), 0.0f);
+    a->CrossFade(AHashes::GrenadeThrow, 0.15f, a->GetLayerIndex(AHashes::kLayerActionsArmLeft), 0.0f);
+    a->CrossFade(AHashes::GrenadeThrow, 0.05f, a->GetLayerIndex(AHashes::kLayerActionsArmRight), 0.0f);
   }
 }
 
 void Character::PlayMelee() {
   meleeing = true;
   if (Animator* a = characterAnimator.Get()) {
-    a->CrossFade(AHashes::Get().KnifeAttack, 0.05f, a->GetLayerIndex(AHashes::kLayerActionsArmLeft), 0.0f);
-    a->CrossFade(AHashes::Get().KnifeAttack, 0.05f, a->GetLayerIndex(AHashes::kLayerActionsArmRight), 0.0f);
+    a->CrossFade(AHashes::KnifeAttack, 0.05f, a->GetLayerIndex(AHashes::kLayerActionsArmLeft), 0.0f);
+    a->CrossFade(AHashes::KnifeAttack, 0.05f, a->GetLayerIndex(AHashes::kLayerActionsArmRight), 0.0f);
   }
 }
 
@@ -304,7 +304,7 @@ void Character::PlayMelee() {
 
 void Character::SetHolstered(bool value) {
   holstered = value;
-  if (Animator* a = characterAnimator.Get()) a->SetBool(AHashes::Get().Holstered, value);
+  if (Animator* a = characterAnimator.Get()) a->SetBool(AHashes::Holstered, value);
 }
 
 Routine Character::Equip(int index) {
@@ -316,7 +316,7 @@ Routine Character::Equip(int index) {
     co_await WaitUntil{[this] { return !holstering; }};
   }
   SetHolstered(false);
-  if (Animator* a = characterAnimator.Get()) a->Play(AHashes::Get().Unholster, layerHolster, 0.0f);
+  if (Animator* a = characterAnimator.Get()) a->Play(AHashes::Unholster, layerHolster, 0.0f);
   if (InventoryBehaviour* inv = inventory.Get()) inv->Equip(index);
   RefreshWeaponSetup();
   equipping = false;
@@ -381,7 +381,7 @@ void Character::OnTryReload() {
 
 void Character::OnTryInspectForUpgrade(bool isInspecting) {
   inspecting = isInspecting;
-  if (Animator* a = characterAnimator.Get()) a->SetBool(AHashes::Get().IsInspecting, isInspecting);
+  if (Animator* a = characterAnimator.Get()) a->SetBool(AHashes::IsInspecting, isInspecting);
 }
 
 // ---- input-system entry points ----

@@ -64,7 +64,7 @@ void Feel::Describe(TypeBuilder<Feel>& b) {
 }
 
 const FeelState& Feel::GetState(const Animator& characterAnimator) const {
-  const AHashes& h = AHashes::Get();
+  constexpr AHashes h{};
   if (characterAnimator.GetBool(h.Running)) return running;
   if (characterAnimator.GetBool(h.Aim)) return aiming;
   if (characterAnimator.GetBool(h.Crouching)) return crouching;

@@ -138,7 +138,7 @@ void OffsetMotion::Tick() {
   const ScopeBehaviour* scope = EquippedScope(*inventoryBehaviour);
   const ItemOffsets* offsets = itemData ? itemData->GetItemOffsets() : nullptr;
   if (!feel || !scope || !offsets) return;
-  const AHashes& h = AHashes::Get();
+  constexpr AHashes h{};
   const Animator& animator = *characterAnimator;
   const FeelState* state = &feel->standing;
   Vec3 location = offsets->standingLocation;
@@ -192,7 +192,7 @@ void LeaningMotion::Tick() {
     springLocation.end = springRotation.end = Vec3(0, 0, 0);
     return;
   }
-  const float t = characterAnimator->GetFloat(AHashes::Get().LeaningInput);
+  const float t = characterAnimator->GetFloat(AHashes::LeaningInput);
   springLocation.end = curves->EvaluateLocation(t) * curves->locationMultiplier;
   springRotation.end = curves->EvaluateRotation(t) * curves->rotationMultiplier;
 }

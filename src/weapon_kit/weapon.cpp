@@ -218,7 +218,7 @@ void Weapon::Fire(float spreadMultiplier) {
   MuzzleBehaviour* muzzle = muzzleBehaviour.Get();
   GameObject* camera = playerCamera.Get();
   if (!muzzle || !camera) return;
-  const AHashes& h = AHashes::Get();
+  constexpr AHashes h{};
   if (Animator* a = animator.Get()) a->Play(h.Fire, 0, 0.0f);
 
   const long long shot = RunStats::ShotFired();  // one shot, however many projectiles it throws
@@ -256,7 +256,7 @@ void Weapon::Launch(GameObject& projectile, const Vec3& deviation, float damage)
 }
 
 void Weapon::Reload() {
-  const AHashes& h = AHashes::Get();
+  constexpr AHashes h{};
   if (Animator* a = animator.Get()) {
     a->SetBool(h.Reloading, true);
     const int state = cycledReload ? h.ReloadOpen : (HasAmmunition() ? h.Reload : h.ReloadEmpty);
@@ -271,7 +271,7 @@ void Weapon::FillAmmunition(int /*amount*/) {
 }
 
 void Weapon::SetSlideBack(int back) {
-  if (Animator* a = animator.Get()) a->SetBool(AHashes::Get().SlideBack, back != 0);
+  if (Animator* a = animator.Get()) a->SetBool(AHashes::SlideBack, back != 0);
 }
 
 // ---- answers ----

@@ -47,6 +47,18 @@ class WeaponAttachmentManager : public WeaponAttachmentManagerBehaviour {
   std::string GripSaveName = "Grip";
   std::string MagazineSaveName = "Magazine";
 
+  // A row of the part-slot table (in the .cpp): muzzle, scope, grip and magazine are one table.
+  struct PartSlot;
+  // The slots by number, in the order muzzle, scope, grip, magazine (the upgrade screen's part types).
+  static constexpr int kPartSlotCount = 4;
+  // Level shown, number of levels, price of a level (0 outside the list or for a missing part), the
+  // anchor's world position, and one upgrade, of the slot numbered `slot` (0..kPartSlotCount-1).
+  int PartLevel(int slot) const;
+  int PartCount(int slot) const;
+  float PartPrice(int slot, int level) const;
+  Vec3 PartAnchor(int slot) const;
+  void UpgradePart(int slot);
+
   // ---- WeaponAttachmentManagerBehaviour ----
   ScopeBehaviour* GetEquippedScope() const override { return scopeBehaviour.Get(); }
   ScopeBehaviour* GetEquippedScopeDefault() const override { return scopeBehaviour.Get(); }
@@ -73,15 +85,14 @@ class WeaponAttachmentManager : public WeaponAttachmentManagerBehaviour {
   const std::vector<Handle<GripBehaviour>>& GetGripList() const { return gripArray; }
   const std::vector<Handle<Magazine>>& GetMagazineList() const { return magazineArray; }
   // World positions of the part anchors (the gun's own position when an anchor is missing).
-  Vec3 GetMuzzlePos() const { return AnchorPosition(MuzzlePos); }
-  Vec3 GetScopePos() const { return AnchorPosition(ScopePos); }
-  Vec3 GetGripPos() const { return AnchorPosition(GripPos); }
-  Vec3 GetMagazinePos() const { return AnchorPosition(MagazinePos); }
+  Vec3 GetMuzzlePos() const { return PartAnchor(0); }
+  Vec3 GetScopePos() const { return PartAnchor(1); }
+  Vec3 GetGripPos() const { return PartAnchor(2); }
+  Vec3 GetMagazinePos() const { return PartAnchor(3); }
 
  private:
   Vec3 AnchorPosition(const Handle<GameObject>& anchor) const;
-  // Tells the gun on this object that its attachments changed.
-  void RefreshGun();
+  void UpgradePart(const PartSlot& slot);
 };
 
 }  // namespace horde

@@ -29,6 +29,7 @@
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/module.h"
+#include "shipped_scene_loader.h"
 #include "test_world.h"
 
 namespace horde::test {
@@ -184,11 +185,7 @@ struct CombatTemplates {
     RegisterCombatTypes();
   }
   const GameObject* Load(const std::string& file, const std::string& id) {
-    DataErrors errors;
-    EXPECT_TRUE(catalog.LoadTemplateFile(file, errors)) << JoinErrors(errors);
-    const Template* t = db.Find<Template>(id);
-    EXPECT_NE(t, nullptr) << id;
-    return t ? t->prototype.get() : nullptr;
+    return &LoadShippedTemplate(catalog, db, file, id);
   }
 };
 

@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "game_flow/game_types.h"
+#include "app/all_types.h"
 #include "platform/data/check_data.h"
 #include "platform/ui/icon_atlas.h"
 #include "shipped_scene_loader.h"

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "app/all_types.h"
 #include "economy/part_upgrade.h"
 #include "economy/weapon_upgrade_ui.h"
-#include "game_flow/game_types.h"
 #include "platform/render/camera.h"
 #include "platform/storage/settings.h"
 #include "platform/ui/rect_transform.h"

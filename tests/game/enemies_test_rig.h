@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "app/all_types.h"
 #include "combat/enemy_behavior.h"
 #include "combat/hit_detector.h"
 #include "feedback/effect_control.h"
 #include "feedback/sound_and_vibration_manager.h"
-#include "game_flow/game_types.h"
 #include "game_flow/single_stage_manager.h"
 #include "platform/animation/animator.h"
 #include "platform/audio/audio_engine.h"

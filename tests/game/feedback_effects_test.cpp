@@ -22,6 +22,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/module.h"
 #include "platform/ui/rect_transform.h"
+#include "shipped_scene_loader.h"
 #include "test_world.h"
 
 namespace horde {
@@ -262,10 +263,8 @@ struct DamageTextTest : ::testing::Test {
     RegisterRenderTypes();
     RegisterUiTypes();
     RegisterFeedbackTypes();
-    DataErrors errors;
-    EXPECT_TRUE(catalog.LoadTemplateFile("templates/feedback/fx_damage_text.template.json", errors));
+    test::LoadShippedTemplate(catalog, db, "templates/feedback/fx_damage_text.template.json", "fx_damage_text");
     const Template* t = db.Find<Template>("fx_damage_text");
-    EXPECT_NE(t, nullptr);
     world.Start([&](Scene& s) {
       GameObject* cam = s.CreateObject("Main Camera");
       cam->tag = "MainCamera";

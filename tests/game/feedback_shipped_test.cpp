@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/all_types.h"
 #include "feedback/effect_control.h"
 #include "feedback/sound_and_vibration_manager.h"
-#include "game_flow/game_types.h"
 #include "platform/animation/animator.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/asset_database.h"
@@ -42,8 +42,8 @@ TEST_F(ShippedFeedback, EveryEffectTagTheGameUsesHasAPoolWhoseCopiesCarryWhatThe
     const char* tag;
     bool rootParticles;  // placed and played by the impact calls
     bool screenElement;
-  } tags[] = {{"Blood Effect", true, false}, {"GoreEffect", false, false}, {"DamageText", false, false},
-              {"ConcreteImpact", true, false}, {"MetalImpact", true, false}, {"Money3D", false, false},
+  } tags[] = {{"Blood Effect", true, false},   {"GoreEffect", false, false},   {"DamageText", false, false},
+              {"ConcreteImpact", true, false}, {"MetalImpact", true, false},   {"Money3D", false, false},
               {"Money2D", false, true},        {"UpgradeEffect", false, false}};
   for (const auto& t : tags) {
     SCOPED_TRACE(t.tag);

@@ -2,17 +2,17 @@
 // "Difficulty": 2 has zombies with twice the health and speed of the level as shipped, and its win
 // pays twice the reward on the end screen.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
+#include "app/all_types.h"
 #include "combat/enemy_behavior.h"
-#include "game_flow/game_types.h"
 #include "game_flow/level_control.h"
 #include "platform/data/json_scene_source.h"
 #include "platform/ui/label.h"

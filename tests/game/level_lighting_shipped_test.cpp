@@ -2,7 +2,7 @@
 // every other level plays under the scene's shared look, whatever level is chosen at launch.
 #include <gtest/gtest.h>
 
-#include "game_flow/game_types.h"
+#include "app/all_types.h"
 #include "platform/render/level_lighting.h"
 #include "platform/render/light.h"
 #include "platform/render/render_world.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "economy/weapon_upgrade_ui.h"
-#include "game_flow/game_types.h"
+#include "app/all_types.h"
 #include "game_flow/level_control.h"
 #include "platform/data/json_scene_source.h"
 #include "platform/input/scripted_session.h"

@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 
+#include "app/all_types.h"
 #include "combat/enemy_behavior.h"
-#include "game_flow/game_types.h"
 #include "game_flow/single_stage_manager.h"
 #include "game_flow/stage_item.h"
 #include "game_flow/stored_keys.h"

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "game_flow/game_types.h"
+#include "app/all_types.h"
 #include "platform/animation/animator.h"
 #include "platform/data/data_catalog.h"
 #include "platform/navigation/path_agent.h"
@@ -13,6 +13,7 @@
 #include "player/power_up_pet.h"
 #include "player/reward_gun.h"
 #include "player/reward_powers.h"
+#include "shipped_scene_loader.h"
 #include "test_world.h"
 #include "weapon_kit/weapon.h"
 
@@ -32,8 +33,7 @@ struct RewardTemplatesTest : ::testing::Test {
   RewardTemplatesTest() { BuildIconAtlas(db); }
 
   const Template* Load(const std::string& id) {
-    DataErrors errors;
-    EXPECT_TRUE(catalog.LoadTemplateFile("templates/props/" + id + ".template.json", errors)) << JoinErrors(errors);
+    test::LoadShippedTemplate(catalog, db, "templates/props/" + id + ".template.json", id);
     return db.Find<Template>(id);
   }
 };

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game_flow/game_types.h"
+#include "app/all_types.h"
 #include "game_flow/level_caption.h"
 #include "game_flow/level_control.h"
 #include "game_flow/road_selection.h"

@@ -2,6 +2,9 @@
 // the revival by advertisement, through the level controller's own win and loss.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "game_flow/game_control.h"
 #include "game_flow/stored_keys.h"
 #include "platform/sdk/sdk_config.h"
 #include "platform/storage/settings.h"
@@ -47,6 +50,39 @@ TEST_F(ScreensTest, FirstWinShowsTheRewardOfLevelZeroThoughTheWinIsStoredAtOnce)
   world.Frames(1);
   ASSERT_NE(CurrencyManager::Instance, nullptr);
   EXPECT_FLOAT_EQ(CurrencyManager::Instance->GetCurrentMoney(), 50.0f) << "the new scene reads the stored balance";
+}
+
+// The win and its reward are stored together; a game that ends before the claim (killed, or an
+// advertisement that never answers) pays the reward once at the next start, a claimed one never again.
+TEST_F(ScreensTest, AWinsRewardIsPaidExactlyOnceWhetherClaimedOrNot) {
+  const struct {
+    bool claimed;
+    float difficulty;  // of the level won; it scales the reward the screen shows
+    float reward;
+  } cases[] = {{true, 1.0f, 50.0f}, {false, 1.0f, 50.0f}, {false, 1.5f, 75.0f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.claimed ? "claimed" : "not claimed") + ", difficulty " + std::to_string(c.difficulty));
+    Settings::DeleteAll();
+    Load();
+    level().ActiveLevelObject->GetComponent<GameControl>()->Difficulty = c.difficulty;
+    level().WinGame();
+    ASSERT_EQ(endScreen().MoneyReward, c.reward);
+    EXPECT_EQ(Settings::GetInt(keys::kCurrentLevel), 1);
+    EXPECT_EQ(Settings::GetFloat(keys::kLevelRewardOwed), c.reward) << "stored with the win";
+    if (c.claimed) {
+      endScreen().NextLevel();
+      EXPECT_EQ(Settings::GetFloat(keys::kMoney), c.reward);
+      EXPECT_EQ(Settings::GetFloat(keys::kLevelRewardOwed), 0.0f) << "cleared with the money it became";
+    }
+    for (int start = 0; start < 2; ++start) {
+      ASSERT_TRUE(world.engine().LoadSceneNow(0));
+      world.Frames(1);
+      EXPECT_EQ(Money(), c.reward) << "start " << start;
+      EXPECT_EQ(Settings::GetFloat(keys::kMoney), c.reward) << "start " << start;
+      EXPECT_EQ(Settings::GetFloat(keys::kLevelRewardOwed), 0.0f);
+      EXPECT_EQ(Settings::GetInt(keys::kCurrentLevel), 1);
+    }
+  }
 }
 
 TEST_F(ScreensTest, TenthWinPaysTheCap) {

@@ -6,8 +6,8 @@
 
 #include <string>
 
+#include "app/all_types.h"
 #include "economy/weapon_upgrade_ui.h"
-#include "game_flow/game_types.h"
 #include "game_flow/level_control.h"
 #include "game_flow/stored_keys.h"
 #include "platform/animation/animator.h"

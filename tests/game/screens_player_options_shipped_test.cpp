@@ -18,7 +18,7 @@
 #include "feedback/effect_control.h"
 #include "feedback/sound_and_vibration_manager.h"
 #include "feedback/view_comfort.h"
-#include "game_flow/game_types.h"
+#include "app/all_types.h"
 #include "game_flow/level_control.h"
 #include "platform/animation/animator.h"
 #include "platform/audio/audio_source.h"

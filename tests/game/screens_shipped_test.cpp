@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/all_types.h"
 #include "economy/weapon_upgrade_ui.h"
-#include "game_flow/game_types.h"
 #include "game_flow/level_control.h"
 #include "platform/animation/animator.h"
 #include "platform/core/asset_database.h"

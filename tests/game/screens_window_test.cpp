@@ -8,7 +8,7 @@
 #include <cmath>
 #include <string>
 
-#include "game_flow/game_types.h"
+#include "app/all_types.h"
 #include "platform/core/engine.h"
 #include "platform/core/screen.h"
 #include "platform/core/time.h"

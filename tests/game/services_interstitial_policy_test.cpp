@@ -3,7 +3,7 @@
 // screen, with the ad's label and a countdown, while the simulated network shows an ad.
 #include <gtest/gtest.h>
 
-#include "game_flow/game_types.h"
+#include "app/all_types.h"
 #include "game_flow/stored_keys.h"
 #include "platform/data/json_scene_source.h"
 #include "platform/sdk/simulated_sdks.h"

@@ -1,18 +1,27 @@
 #pragma once
 // Loads the shipped scene (build index 0) as the game does at launch: a fresh asset database with
 // the interface icons drawn by code, then the scene data under HORDE_ASSETS (set by the test main).
+// Data that does not load stops the test at once with the loader's own message (a ShippedDataError,
+// which the test framework reports as the test's failure), so no test goes on to use a scene or a
+// template that is not there and crashes far from the cause.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 
 #include "platform/core/asset_database.h"
 #include "platform/core/engine.h"
+#include "platform/data/data_catalog.h"
 #include "platform/data/json_scene_source.h"
 #include "platform/ui/icon_atlas.h"
 #include "test_world.h"
 
 namespace horde::test {
+
+struct ShippedDataError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
 
 inline std::string ShippedAssetsDir() {
   const char* dir = std::getenv("HORDE_ASSETS");
@@ -25,13 +34,24 @@ inline void ResetShippedAssets() {
   BuildIconAtlas(AssetDatabase::Get());
 }
 
-// Opens the data and loads build index 0 now; use through ASSERT_NO_FATAL_FAILURE.
+// Opens the data and loads build index 0 now; throws ShippedDataError with the loader's errors.
 inline void LoadShippedScene(TestWorld& world, JsonSceneSource& source) {
   DataErrors errors;
-  ASSERT_TRUE(source.Open(errors)) << JoinErrors(errors);
+  if (!source.Open(errors)) throw ShippedDataError("the shipped data does not open:\n" + JoinErrors(errors));
   world.engine().SetSceneSource(&source);
   std::string error;
-  ASSERT_TRUE(world.engine().LoadSceneNow(0, &error)) << error;
+  if (!world.engine().LoadSceneNow(0, &error)) throw ShippedDataError("the shipped scene does not load:\n" + error);
+}
+
+// Loads a template file of the shipped data and answers the prototype of template `id`; throws
+// ShippedDataError with the loader's errors.
+inline const GameObject& LoadShippedTemplate(DataCatalog& catalog, AssetDatabase& db, const std::string& file,
+                                             const std::string& id) {
+  DataErrors errors;
+  if (!catalog.LoadTemplateFile(file, errors)) throw ShippedDataError(file + " does not load:\n" + JoinErrors(errors));
+  const Template* t = db.Find<Template>(id);
+  if (!t || !t->prototype) throw ShippedDataError(file + " has no template '" + id + "'");
+  return *t->prototype;
 }
 
 }  // namespace horde::test

@@ -5,20 +5,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "app/all_types.h"
 #include "combat/enemy_behavior.h"
 #include "dev_keys_switch.h"
 #include "game_flow/game_control.h"
-#include "game_flow/game_types.h"
 #include "game_flow/level_control.h"
 #include "game_flow/road_selection.h"
 #include "game_flow/single_stage_manager.h"
 #include "game_flow/stage_item.h"
 #include "game_flow/stored_keys.h"
+#include "game_flow/stored_values.h"
 #include "platform/animation/animator.h"
 #include "platform/core/asset_database.h"
 #include "platform/data/json_scene_source.h"
@@ -32,9 +34,11 @@
 #include "platform/ui/icon_atlas.h"
 #include "platform/ui/image.h"
 #include "player/character_control.h"
+#include "player/inventory_manager.h"
 #include "screens/selection_ring_view.h"
 #include "shipped_scene_loader.h"
 #include "test_world.h"
+#include "weapon_kit/weapon_attachment_manager.h"
 
 namespace horde::test {
 namespace {
@@ -209,6 +213,41 @@ TEST_F(ShippedScene, TheStoredLevelIndexPicksTheLevelAndOneBeyondTheListPlaysThe
     Load({{keys::kActiveLevel, c.stored}});
     EXPECT_EQ(ShownLevels(), c.shown);
     EXPECT_EQ(Settings::GetInt(keys::kActiveLevel), c.stored) << "the store changes only after a win";
+  }
+}
+
+// A save that comes back wrong still gives a level to play with a gun in the hands; the repaired
+// value is what the store holds from then on.
+TEST_F(ShippedScene, AStoredLevelGunOrPartOutOfRangePlaysALevelWithAFullGun) {
+  const struct {
+    std::string_view key;
+    int stored;
+    int gun;
+    int repaired;  // what the store holds afterwards
+  } cases[] = {{keys::kActiveLevel, -5, 0, 0},
+               {keys::kGunLevel, 99, 3, 3},
+               {keys::kGunLevel, 4, 3, 3},
+               {keys::kGunLevel, -1, 0, 0},
+               {"0Muzzle", 99, 0, 3},
+               {"0Scope", -2, 0, 0},
+               // Counters at the integer limit would overflow when the next level or start adds one.
+               {keys::kCurrentLevel, INT_MAX, 0, stored::kCountCap},
+               {keys::kLevelCount, INT_MAX, 0, stored::kCountCap}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.stored));
+    Settings::DeleteAll();
+    Load({{c.key, c.stored}});
+    EXPECT_EQ(ShownLevels(), "[Level 1]");
+    EXPECT_EQ(player().GetCurrentGunIndex(), c.gun);
+    GameObject* gun = player().InventoryControl->GetCurrentWeapon();
+    ASSERT_NE(gun, nullptr) << "no gun in the hands";
+    EXPECT_TRUE(gun->activeInHierarchy());
+    const auto* parts = gun->GetComponent<WeaponAttachmentManager>();
+    ASSERT_NE(parts, nullptr);
+    EXPECT_NE(parts->GetEquippedMuzzle(), nullptr) << "every part shows an attachment";
+    EXPECT_NE(parts->GetEquippedScope(), nullptr);
+    EXPECT_EQ(Settings::GetInt(c.key), c.repaired) << "the repaired value is stored";
+    EXPECT_FALSE(Log::CapturedContains("no level to play"));
   }
 }
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "app/all_types.h"
 #include "combat/enemy_behavior.h"
 #include "economy/weapon_upgrade_ui.h"
 #include "feedback/sound_and_vibration_manager.h"
 #include "feedback/soundscape.h"
-#include "game_flow/game_types.h"
 #include "game_flow/level_control.h"
 #include "game_flow/level_mood.h"
 #include "platform/audio/audio_engine.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "combat/enemy_control.h"
-#include "game_flow/game_types.h"
+#include "app/all_types.h"
 #include "game_flow/single_stage_manager.h"
 #include "platform/core/scene.h"
 #include "platform/data/json_scene_source.h"

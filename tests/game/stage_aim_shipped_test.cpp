@@ -9,7 +9,7 @@
 
 #include "combat/boss_control.h"
 #include "combat/enemy_control.h"
-#include "game_flow/game_types.h"
+#include "app/all_types.h"
 #include "game_flow/level_control.h"
 #include "game_flow/road_selection.h"
 #include "game_flow/single_stage_manager.h"

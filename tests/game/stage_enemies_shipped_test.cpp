@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "app/all_types.h"
 #include "combat/boss_run_fast_control.h"
 #include "combat/enemy_control.h"
 #include "combat/hit_detector.h"
-#include "game_flow/game_types.h"
 #include "game_flow/level_control.h"
 #include "game_flow/single_stage_manager.h"
 #include "game_flow/stored_keys.h"

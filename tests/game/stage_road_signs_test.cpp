@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "game_flow/game_types.h"
+#include "app/all_types.h"
 #include "game_flow/road_selection.h"
 #include "platform/render/mesh.h"
 #include "platform/render/mesh_renderer.h"
@@ -23,7 +23,8 @@ float ArrowHeadSide(const Mesh& mesh) {
   std::vector<Vec3> arrow;
   for (const SubMesh& sub : mesh.subMeshes()) {
     if (sub.slot != kArrowSlot) continue;
-    for (int i = sub.first; i < sub.first + sub.count; ++i) arrow.push_back(mesh.vertices()[static_cast<size_t>(i)].position);
+    for (int i = sub.first; i < sub.first + sub.count; ++i)
+      arrow.push_back(mesh.vertices()[static_cast<size_t>(i)].position);
   }
   if (arrow.empty()) return 0.0f;
   Vec3 lo = arrow.front(), hi = arrow.front();
@@ -65,8 +66,8 @@ TEST(StageRoadSignsTest, EveryForkSignPointsToTheSideOfTheRoadItStandsOn) {
     ASSERT_NE(mesh, nullptr);
     const float head = ArrowHeadSide(*mesh);
     ASSERT_NE(head, 0.0f) << "the sign has an arrow";
-    const Vec3 pointing = stage->transform().InverseTransformDirection(
-        renderers[0]->transform().TransformDirection(Vec3(head, 0, 0)));
+    const Vec3 pointing =
+        stage->transform().InverseTransformDirection(renderers[0]->transform().TransformDirection(Vec3(head, 0, 0)));
     EXPECT_GT(pointing.x * side, 0.0f) << "a sign at x " << side << " points toward x " << pointing.x;
     (side < 0 ? left : right)++;
   }

@@ -44,11 +44,13 @@ TEST_F(Attachments, SetUpShowsTheSavedLevels) {
     int muzzle, scope, grip, magazine;
     const char* shown;
     float finalDamage, finalAmmo;
+    int muzzleAfter;  // the muzzle level set up, and stored
   };
   const std::vector<Row> rows = {
-      {"fresh install: stock parts", 0, 0, 0, 0, "m0 s0 g0 a0", 40, 30},
-      {"mixed levels; the stock sight stays under the optic", 2, 1, 0, 3, "m2 s01 g0 a3", 56, 60},
-      {"a saved level past the last shows none of that part", 4, 0, 0, 0, "m- s0 g0 a0", 40, 30},
+      {"fresh install: stock parts", 0, 0, 0, 0, "m0 s0 g0 a0", 40, 30, 0},
+      {"mixed levels; the stock sight stays under the optic", 2, 1, 0, 3, "m2 s01 g0 a3", 56, 60, 2},
+      // Not a gun without a muzzle, which its stat formulas do not allow.
+      {"a saved level past the last is held to the last", 4, 0, 0, 0, "m3 s0 g0 a0", 64, 30, 3},
   };
   Build(40, 200, 30);
   for (const Row& r : rows) {
@@ -59,7 +61,8 @@ TEST_F(Attachments, SetUpShowsTheSavedLevels) {
     rig.save->SavePart("Magazine", r.magazine);
     weapon().SetUpWeapon();
     EXPECT_EQ(Shown(gun), r.shown);
-    EXPECT_EQ(gun.manager->GetCurrentMuzzleLevel(), r.muzzle);
+    EXPECT_EQ(gun.manager->GetCurrentMuzzleLevel(), r.muzzleAfter);
+    EXPECT_EQ(rig.save->GetGunPartLevelFromSave("Muzzle"), r.muzzleAfter);
     EXPECT_EQ(gun.manager->GetCurrentMagazineLevel(), r.magazine);
     EXPECT_EQ(gun.manager->GetEquippedScope(), r.scope < 4 ? gun.scopes[r.scope] : nullptr);
     EXPECT_EQ(gun.manager->GetEquippedScopeDefault(), gun.manager->GetEquippedScope());
@@ -106,7 +109,8 @@ TEST_F(Attachments, AnUpgradeShowsTheNextLevelPopsItRecomputesAndSaves) {
     SCOPED_TRACE(r.part);
     for (const char* part : {"Muzzle", "Scope", "Grip", "Magazine"}) rig.save->SavePart(part, 0);
     weapon().SetUpWeapon();
-    for (const char* t : {"ReplaceMuzzle", "ReplaceScope", "ReplaceGrip", "ReplaceMagazine"}) gun.animator->ResetTrigger(t);
+    for (const char* t : {"ReplaceMuzzle", "ReplaceScope", "ReplaceGrip", "ReplaceMagazine"})
+      gun.animator->ResetTrigger(t);
     r.upgrade(*gun.manager);
     EXPECT_EQ(Shown(gun), r.shown);
     EXPECT_TRUE(gun.animator->GetTrigger(r.trigger));

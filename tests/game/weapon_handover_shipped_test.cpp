@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "app/all_types.h"
 #include "dev_keys_switch.h"
 #include "economy/weapon_upgrade_ui.h"
-#include "game_flow/game_types.h"
 #include "platform/core/asset_database.h"
 #include "platform/core/time.h"
 #include "platform/data/json_scene_source.h"

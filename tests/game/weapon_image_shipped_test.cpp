@@ -5,7 +5,7 @@
 #include <string>
 
 #include "economy/weapon_upgrade_ui.h"
-#include "game_flow/game_types.h"
+#include "app/all_types.h"
 #include "platform/data/json_scene_source.h"
 #include "platform/storage/settings.h"
 #include "platform/ui/image.h"
@@ -21,7 +21,7 @@
 namespace horde::test {
 namespace {
 
-constexpr const char* kPicture = "Upgrade Canvas/Upgrade Screen/Your Gun/Picture";
+constexpr const char* kPicture = "Upgrade Canvas/Upgrade Screen/Upgrade BG/Your Gun/Picture";
 
 class ShippedGunPicture : public ::testing::Test {
  protected:
@@ -58,6 +58,8 @@ class ShippedGunPicture : public ::testing::Test {
 };
 
 TEST_F(ShippedGunPicture, ShowsTheGunAndABadgeForEachPartBought) {
+  GameUIControl::Instance->ToggleUpgradeWeapon();  // the card is part of the upgrade screen
+  world.Seconds(1.0);
   EXPECT_EQ(Shown("Body"), "icon_gun_pistol");
   const struct {
     const char* image;
@@ -79,6 +81,18 @@ TEST_F(ShippedGunPicture, ShowsTheGunAndABadgeForEachPartBought) {
   EXPECT_EQ(Shown("Laser"), "(hidden)");
 }
 
+TEST_F(ShippedGunPicture, ShowsOnlyWhileTheUpgradeScreenIsOpen) {
+  ASSERT_NE(GameUIControl::Instance, nullptr);
+  world.Frames(2);
+  EXPECT_FALSE(picture->activeInHierarchy()) << "the start screen's TAP TO START must not be covered by the card";
+  GameUIControl::Instance->ToggleUpgradeWeapon();
+  world.Seconds(1.0);
+  EXPECT_TRUE(picture->activeInHierarchy());
+  GameUIControl::Instance->ToggleUpgradeWeapon();
+  world.Seconds(1.0);
+  EXPECT_FALSE(picture->activeInHierarchy());
+}
+
 TEST_F(ShippedGunPicture, FollowsTheNextGunAfterAnEvolution) {
   ASSERT_NE(WeaponUpgradeUI::Instance, nullptr);
   ASSERT_NE(GameUIControl::Instance, nullptr);
@@ -87,6 +101,10 @@ TEST_F(ShippedGunPicture, FollowsTheNextGunAfterAnEvolution) {
   WeaponUpgradeUI::Instance->EvolveWeapon();  // as the evolve button's last payment does
   ASSERT_TRUE(world.FramesUntil([] { return CharacterControl::Instance->GetCurrentGunIndex() == 1; }, 10));
   world.Seconds(2.0);  // the old gun is holstered and the new one drawn
+  if (!WeaponUpgradeUI::Instance->IsUpgradingOn) {  // the player opens the screen again to see it
+    GameUIControl::Instance->ToggleUpgradeWeapon();
+    world.Seconds(1.0);
+  }
   EXPECT_EQ(Shown("Body"), "icon_gun_smg");
   EXPECT_EQ(Shown("Muzzle"), "(hidden)") << "the new gun starts with stock parts";
 }

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "game_flow/game_types.h"
+#include "app/all_types.h"
 #include "platform/core/log.h"
 #include "platform/data/json_scene_source.h"
 #include "player/character_control.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "game_flow/game_types.h"
+#include "app/all_types.h"
 #include "platform/core/asset_database.h"
 #include "platform/data/json_scene_source.h"
 #include "platform/input/scripted_session.h"
@@ -23,11 +23,11 @@
 #include "player/inventory_manager.h"
 #include "shipped_scene_loader.h"
 #include "test_world.h"
-#include "weapon_kit/motion_feel.h"
 #include "weapon_kit/character.h"
 #include "weapon_kit/grip.h"
 #include "weapon_kit/inventory.h"
 #include "weapon_kit/magazine.h"
+#include "weapon_kit/motion_feel.h"
 #include "weapon_kit/muzzle.h"
 #include "weapon_kit/scope.h"
 #include "weapon_kit/weapon.h"

@@ -19,6 +19,26 @@ ASSETS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "a
 NOT_SCENE_DATA = {"build.json", "bot/skills.json", "component_meanings.json"}
 
 
+def add_level_from_template(assets_dir, name, after):
+    """Follows the add-a-level checklist of assets/README.md: copy the level file, splice it under
+    Levels, list it in LevelList. Only the level's own name changes in the copy."""
+    with open(os.path.join(assets_dir, "scenes", "levels", "level_template.json.example"), encoding="utf-8") as f:
+        text = f.read().replace('"Level 8"', json.dumps(name))
+    file = "scenes/levels/" + name.lower().replace(" ", "") + ".objects.json"
+    with open(os.path.join(assets_dir, file), "w", encoding="utf-8") as f:
+        f.write(text)
+    main = os.path.join(assets_dir, "scenes", "main.scene.json")
+    with open(main, encoding="utf-8") as f:
+        scene = f.read()
+    before = '{"include": "scenes/levels/%s.objects.json"}' % after.lower().replace(" ", "")
+    listed = '"Levels/%s"' % after
+    assert before in scene and listed in scene
+    scene = scene.replace(before, before + ', {"include": "%s"}' % file, 1)
+    scene = scene.replace(listed, listed + ', "Levels/%s"' % name, 1)
+    with open(main, "w", encoding="utf-8") as f:
+        f.write(scene)
+
+
 def horde(*args):
     return subprocess.run([HORDE, *args], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, check=False)
 
@@ -45,6 +65,21 @@ class ComponentReferenceTest(unittest.TestCase):
         self.assertGreater(len(types), 50)
         missing = [t for t in types if not meanings.get(t)]
         self.assertEqual(missing, [], "add a one-line meaning to assets/component_meanings.json")
+
+
+class AddALevelTest(unittest.TestCase):
+    def test_the_level_template_becomes_a_playable_level(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            copy_dir = os.path.join(tmp, "assets")
+            shutil.copytree(ASSETS, copy_dir)
+            add_level_from_template(copy_dir, "Level 8", after="Level 7")
+            # A second copy: its "./" paths need no renaming.
+            add_level_from_template(copy_dir, "Level 9", after="Level 8")
+            checked = horde("--check-data", "--assets", copy_dir)
+            self.assertEqual(checked.returncode, 0, checked.stdout + checked.stderr)
+            for number in (8, 9):
+                played = horde("--headless", "--autoplay", "--levels", "1", "--level", str(number), "--assets", copy_dir)
+                self.assertIn(f"1. Level {number} won", played.stdout, played.stdout[-2000:] + played.stderr[-2000:])
 
 
 class SchemaTest(unittest.TestCase):

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "../../bench/game/heavy_stage_rig.h"
-#include "game_flow/game_types.h"
+#include "app/all_types.h"
 #include "platform/audio/audio_engine.h"
 #include "platform/audio/audio_output.h"
 #include "platform/core/asset_database.h"

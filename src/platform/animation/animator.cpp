@@ -50,16 +50,6 @@ void Blend(std::vector<Vec3>& pos, std::vector<Quat>& rot, const std::vector<Vec
   }
 }
 
-const char* KindName(AnimatorParameterType t) {
-  switch (t) {
-    case AnimatorParameterType::Float: return "float";
-    case AnimatorParameterType::Int: return "int";
-    case AnimatorParameterType::Bool: return "bool";
-    case AnimatorParameterType::Trigger: return "trigger";
-  }
-  return "?";
-}
-
 }  // namespace
 
 // ---- binding ----
@@ -180,7 +170,7 @@ Animator::ParameterValue* Animator::Param(int id, std::string_view name, Animato
   }
   if (bound_->parameters[i].type != type) {
     WarnOnce(id, "Animator on '" + gameObject().name + "': parameter " + label + " is a " +
-                     KindName(bound_->parameters[i].type) + ", not a " + KindName(type));
+                     ParameterTypeText(bound_->parameters[i].type) + ", not a " + ParameterTypeText(type));
     return nullptr;
   }
   return &params_[i];

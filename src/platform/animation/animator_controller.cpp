@@ -1,9 +1,16 @@
 #include "platform/animation/animator_controller.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 
 namespace horde {
+
+std::string ParameterTypeText(AnimatorParameterType type) {
+  std::string text = EnumName(type);
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
 
 HORDE_DEFINE_STRUCT(AnimatorParameter)
 void AnimatorParameter::Describe(TypeBuilder<AnimatorParameter>& b) {
@@ -121,16 +128,6 @@ int AnimatorController::FindLayer(int nameHash) const {
 
 namespace {
 
-const char* TypeName(AnimatorParameterType t) {
-  switch (t) {
-    case AnimatorParameterType::Float: return "float";
-    case AnimatorParameterType::Int: return "int";
-    case AnimatorParameterType::Bool: return "bool";
-    case AnimatorParameterType::Trigger: return "trigger";
-  }
-  return "?";
-}
-
 bool ModeFits(AnimatorConditionMode mode, AnimatorParameterType type) {
   using M = AnimatorConditionMode;
   using T = AnimatorParameterType;
@@ -200,7 +197,7 @@ struct Preparer {
     }
     auto t = c.parameters[index].type;
     if (numeric && t != AnimatorParameterType::Float && t != AnimatorParameterType::Int) {
-      ok = Fail(where, "parameter '" + name + "' is a " + TypeName(t) + ", expected a float or int");
+      ok = Fail(where, "parameter '" + name + "' is a " + ParameterTypeText(t) + ", expected a float or int");
       return -1;
     }
     return index;
@@ -283,7 +280,7 @@ struct Preparer {
     auto type = c.parameters[index].type;
     if (!ModeFits(cond.mode, type))
       return Fail(where, std::string("condition mode ") + EnumTraits<AnimatorConditionMode>::Info().NameOf(static_cast<int>(cond.mode))->c_str() +
-                             " does not fit " + TypeName(type) + " parameter '" + cond.parameter + "'");
+                             " does not fit " + ParameterTypeText(type) + " parameter '" + cond.parameter + "'");
     cond.parameterIndex = index;
     return true;
   }

@@ -27,6 +27,9 @@ HORDE_ENUM(horde::AnimatorConditionMode,
 
 namespace horde {
 
+// A parameter type as messages write it ("float", "trigger"): its reflected name in lower case.
+std::string ParameterTypeText(AnimatorParameterType type);
+
 struct AnimatorParameter {
   HORDE_STRUCT(AnimatorParameter)
  public:

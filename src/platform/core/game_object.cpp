@@ -1,7 +1,6 @@
 #include "platform/core/game_object.h"
 
-#include <cassert>
-
+#include "platform/core/assert.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 
@@ -97,7 +96,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     owned = parent_->DetachChild(this);
   else if (scene_)
     owned = scene_->DetachRoot(this);
-  assert(owned && "object must be owned by a parent or its scene");
+  HORDE_ASSERT(owned, "an object is owned by its parent or, as a root, by its scene");
 
   if (newParent) {
     owned->parent_ = newParent;

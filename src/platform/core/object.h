@@ -2,6 +2,8 @@
 // Base of everything in a scene that can be destroyed, and the handle that reads null once it is gone.
 #include <memory>
 
+#include "platform/core/assert.h"
+
 namespace horde {
 
 struct LifeToken {
@@ -36,8 +38,16 @@ class Handle {
   Handle(T* p) : ptr_(p), token_(p ? p->Token() : nullptr) {}
 
   T* Get() const { return token_ && token_->alive ? ptr_ : nullptr; }
-  T* operator->() const { return Get(); }
-  T& operator*() const { return *Get(); }
+  T* operator->() const {
+    T* p = Get();
+    HORDE_ASSERT(p, "a handle is dereferenced only while its object lives (test it first)");
+    return p;
+  }
+  T& operator*() const {
+    T* p = Get();
+    HORDE_ASSERT(p, "a handle is dereferenced only while its object lives (test it first)");
+    return *p;
+  }
   explicit operator bool() const { return Get() != nullptr; }
   bool operator==(const Handle& o) const { return Get() == o.Get(); }
   bool operator==(const T* p) const { return Get() == p; }

@@ -1,7 +1,8 @@
 #include "platform/core/type_info.h"
 
-#include <cassert>
 #include <map>
+
+#include "platform/core/assert.h"
 
 namespace horde {
 
@@ -72,7 +73,7 @@ std::map<std::string, TypeInfo*, std::less<>>& Types() {
 
 void TypeRegistry::Add(TypeInfo* info) {
   auto [it, inserted] = Types().emplace(info->name, info);
-  assert(inserted && "two reflected types share one name");
+  HORDE_ASSERT(inserted, "no two reflected types share one name");
   (void)it;
   (void)inserted;
 }

@@ -56,6 +56,14 @@ struct EnumInfo {
 template <class E>
 struct EnumTraits;  // specialise with `static const EnumInfo& Info();` (see HORDE_ENUM)
 
+// The name a reflected enum value has in scene data ("?" for a value with no name).
+template <class E>
+const std::string& EnumName(E value) {
+  static const std::string unknown = "?";
+  const std::string* name = EnumTraits<E>::Info().NameOf(static_cast<int>(value));
+  return name ? *name : unknown;
+}
+
 enum class FieldKind {
   Bool,
   Int,

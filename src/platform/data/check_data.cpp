@@ -55,8 +55,9 @@ int CheckData(const std::string& assetsDir, std::ostream& out, const std::functi
     if (EndsWith(file, ".objects.json")) {
       // Objects only ever enter the game spliced into a scene; a file of them that no scene places
       // is a level or a panel the player never sees.
-      errors.push_back({file, "", "no scene places these objects: splice the file into a scene with {\"include\": \"" +
-                                      file + "\"} in an \"objects\" or \"children\" list, or remove it"});
+      errors.push_back({file, "",
+                        "no scene places these objects: splice the file into a scene with {\"include\": \"" + file +
+                            "\"} in an \"objects\" or \"children\" list, or remove it"});
       continue;
     }
     ++files;
@@ -83,7 +84,7 @@ int CheckData(const std::string& assetsDir, std::ostream& out, const std::functi
   if (count == 0) {
     out << "data OK: " << scenes << " scene" << (scenes == 1 ? "" : "s") << " in build.json reaching " << reached
         << " data file" << (reached == 1 ? "" : "s") << ", " << files << " more checked on their own (no scene uses "
-        << (files == 1 ? "it" : "them") << "), " << db.size() << " assets and templates\n";
+        << (files == 1 ? "it" : "them") << "), " << db.size() << " assets and templates under " << assetsDir << '\n';
     return 0;
   }
   out << count << " error" << (count == 1 ? "" : "s") << " in the data under " << assetsDir << '\n';

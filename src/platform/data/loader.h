@@ -36,7 +36,8 @@ struct CatalogState {
 struct RefScope {
   Scene* scene = nullptr;              // paths from the roots of this scene
   GameObject* templateRoot = nullptr;  // set inside a template: paths start from this object
-  GameObject* localRoot = nullptr;     // what "./" means: the template or instance root
+  GameObject* localRoot = nullptr;     // what "./" means: the template, instance or spliced file's root
+  bool spliceRoot = false;             // the next object built is a root of a spliced file
   bool inAsset = false;                // assets cannot refer to objects
 };
 

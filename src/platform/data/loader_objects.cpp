@@ -366,6 +366,12 @@ GameObject* Loader::BuildObject(const Json& j, GameObject* parent, Scene& holder
     scope.templateRoot = g;
     scope.localRoot = g;
   }
+  // In a spliced file (a level) "./" starts at the root object it brings, so a copied level keeps
+  // working without every path renamed.
+  if (scope.spliceRoot) {
+    if (!instance) scope.localRoot = g;
+    scope.spliceRoot = false;
+  }
   const GameObject* outerObject = cur.object;
   struct Restore {
     Cursor& c;
@@ -441,7 +447,9 @@ void Loader::BuildObjectList(const Json& list, GameObject* parent, Scene& holder
       continue;
     }
     Cursor fc{&frag.path, "/objects", cur.object};
-    BuildObjectList(*objects, parent, holder, fc, scope, depth + 1);
+    RefScope inner = scope;
+    inner.spliceRoot = true;
+    BuildObjectList(*objects, parent, holder, fc, inner, depth + 1);
   }
 }
 

@@ -1,6 +1,6 @@
 // Resolving references once the scene (or template) is complete, so order in a file never matters.
 // Paths name objects from the scene's roots, or from the template root inside a template; "./" starts
-// at the template or instance root. Every name along a referenced path must be unique among its
+// at the template or instance root, or at the root object of a spliced file. Every name along a referenced path must be unique among its
 // siblings, so a reference cannot silently pick the wrong one of two.
 #include "platform/data/loader.h"
 
@@ -41,8 +41,8 @@ GameObject* Loader::FindPath(std::string_view path, const RefScope& scope, std::
   if (rest == "." || rest.rfind("./", 0) == 0) {
     if (!scope.localRoot) {
       error = "the path " + Quoted(path) +
-              " starts with './', which only means something inside a template or "
-              "on a template instance";
+              " starts with './', which only means something inside a template, on a template "
+              "instance or in a spliced file";
       return nullptr;
     }
     cur = scope.localRoot;

@@ -148,14 +148,17 @@ ScriptReader::~ScriptReader() {
   if (in_) std::fclose(in_);
 }
 
-// One line without its newline; a line past the limit is cut there (the parser refuses it).
+// One line without its newline; a line past the limit is cut there (the parser refuses it). The cut
+// keeps two characters past the limit, so a line still reads as too long after the parser drops a
+// carriage return at its end.
 bool ScriptReader::ReadLine(std::string& line) {
+  constexpr size_t kKept = kScriptLineLimit + 2;
   line.clear();
   int c = 0;
   while ((c = std::getc(in_)) != EOF) {
     if (c == '\n') return true;
-    if (line.size() <= kScriptLineLimit) line.push_back(static_cast<char>(c));
-    if (line.size() > kScriptLineLimit) return true;
+    line.push_back(static_cast<char>(c));
+    if (line.size() >= kKept) return true;
   }
   return !line.empty();
 }

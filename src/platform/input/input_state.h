@@ -29,6 +29,4 @@ struct InputState {
   static InputState& Current();
 };
 
-bool ContainsKey(const std::vector<std::string>& keys, std::string_view key);
-
 }  // namespace horde

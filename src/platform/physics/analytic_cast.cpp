@@ -1,10 +1,10 @@
 #include "platform/physics/analytic_cast.h"
 
-#include "platform/physics/world_impl.h"
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
+
+#include "platform/physics/world_impl.h"
 
 namespace horde::physics_detail {
 
@@ -21,8 +21,8 @@ bool RaySphere(const btVector3& o, const btVector3& d, float radius, float maxT,
   return true;
 }
 
-bool RayCapsule(const btVector3& o, const btVector3& d, const btVector3& a, const btVector3& b, float radius, float maxT,
-                float& t, btVector3& n) {
+bool RayCapsule(const btVector3& o, const btVector3& d, const btVector3& a, const btVector3& b, float radius,
+                float maxT, float& t, btVector3& n) {
   const btVector3 ba = b - a, oa = o - a;
   const float baba = ba.dot(ba);
   // Inside: the origin is within radius of the axis segment.
@@ -90,7 +90,37 @@ bool SweepSphereBox(const btVector3& o, const btVector3& d, const btVector3& hal
   const btVector3 grown = half + btVector3(r, r, r);
   float ht = 0;
   btVector3 hn;
-  if (!RayBox(o, d, grown, maxT, ht, hn)) return false;
+  if (!RayBox(o, d, grown, maxT, ht, hn)) {
+    // Starting inside the grown box but clear of the rounded one (beside an edge or a corner), the
+    // sphere can only meet a rounded part first: every flat face of the rounded box lies on the
+    // grown box, which the ray only leaves. Try all twelve edges (their ends are the corners).
+    btVector3 outside(0, 0, 0);
+    for (int i = 0; i < 3; ++i) {
+      if (std::fabs(o[i]) >= grown[i]) return false;
+      outside[i] = std::max(std::fabs(o[i]) - half[i], btScalar(0));
+    }
+    if (outside.length2() <= r * r) return false;  // starts touching the box
+    float best = std::numeric_limits<float>::infinity();
+    for (int j = 0; j < 3; ++j) {
+      const int k = (j + 1) % 3, l = (j + 2) % 3;
+      for (int corner = 0; corner < 4; ++corner) {
+        btVector3 a, b;
+        a[k] = b[k] = corner & 1 ? half[k] : -half[k];
+        a[l] = b[l] = corner & 2 ? half[l] : -half[l];
+        a[j] = -half[j];
+        b[j] = half[j];
+        float ct = 0;
+        btVector3 cn;
+        if (RayCapsule(o, d, a, b, r, maxT, ct, cn) && ct < best) {
+          best = ct;
+          n = cn;
+        }
+      }
+    }
+    if (best > maxT) return false;
+    t = best;
+    return true;
+  }
   const btVector3 p = o + d * ht;
   bool out[3];
   int outside = 0;

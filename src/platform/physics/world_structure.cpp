@@ -3,6 +3,7 @@
 // next step or query, so a frame that shows a whole ragdoll rebuilds each body once.
 #include <algorithm>
 
+#include "platform/core/assert.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/physics/character_joint.h"
@@ -135,6 +136,7 @@ uint32_t PhysicsWorld::Impl::IdOf(ColliderState& c) {
 }
 
 void PhysicsWorld::Impl::AddCollider(ColliderState& c) {
+  HORDE_ASSERT(!inStep, "no collider is added to the physics world while it steps");
   if (c.listed) return;
   c.world = this;
   IdOf(c);
@@ -151,6 +153,7 @@ void PhysicsWorld::Impl::AddCollider(ColliderState& c) {
 }
 
 void PhysicsWorld::Impl::RemoveCollider(ColliderState& c) {
+  HORDE_ASSERT(!inStep, "no collider is removed from the physics world while it steps");
   if (!c.listed) return;
   Unplace(c);
   ++c.epoch;  // its remembered pairs are dropped as they are met
@@ -163,6 +166,7 @@ void PhysicsWorld::Impl::RemoveCollider(ColliderState& c) {
 }
 
 void PhysicsWorld::Impl::AddBody(BodyState& b) {
+  HORDE_ASSERT(!inStep, "no body is added to the physics world while it steps");
   if (b.listed) return;
   b.world = this;
   if (!b.id) b.id = nextBodyId++;
@@ -191,6 +195,7 @@ void PhysicsWorld::Impl::AddBody(BodyState& b) {
 }
 
 void PhysicsWorld::Impl::RemoveBody(BodyState& b) {
+  HORDE_ASSERT(!inStep, "no body is removed from the physics world while it steps");
   if (!b.listed) return;
   DetachBody(b);
   for (ColliderState* s : b.solids) {
@@ -219,6 +224,7 @@ void PhysicsWorld::Impl::RemoveBody(BodyState& b) {
 }
 
 void PhysicsWorld::Impl::AddJoint(JointState& j) {
+  HORDE_ASSERT(!inStep, "no joint is added to the physics world while it steps");
   if (j.listed) return;
   j.world = this;
   j.listed = true;
@@ -230,6 +236,7 @@ void PhysicsWorld::Impl::AddJoint(JointState& j) {
 }
 
 void PhysicsWorld::Impl::RemoveJoint(JointState& j) {
+  HORDE_ASSERT(!inStep, "no joint is removed from the physics world while it steps");
   if (!j.listed) return;
   if (j.inWorld) {
     world.removeConstraint(j.constraint);

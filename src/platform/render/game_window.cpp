@@ -14,6 +14,7 @@
 #include "platform/render/gl_device.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window_loop.h"
+#include "platform/ui/app_icon.h"
 
 namespace horde {
 
@@ -90,6 +91,15 @@ std::unique_ptr<GameWindow> GameWindow::Open(const WindowOptions& options, std::
   if (!m.window) {
     if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
     return nullptr;
+  }
+  if (!options.offscreen) {
+    // The same picture as the desktop entry's icon.
+    std::vector<uint8_t> icon = PaintAppIcon(64);
+    if (SDL_Surface* surface =
+            SDL_CreateRGBSurfaceWithFormatFrom(icon.data(), 64, 64, 32, 64 * 4, SDL_PIXELFORMAT_RGBA32)) {
+      SDL_SetWindowIcon(m.window, surface);
+      SDL_FreeSurface(surface);
+    }
   }
   const int samples = options.samples >= 0 ? options.samples : (options.offscreen ? 0 : 4);
   m.device = GlDevice::Create(m.window, samples, error);

@@ -10,6 +10,13 @@
 
 namespace horde::storage_detail {
 
+int PollForLock(void*, int attempts) {
+  constexpr int kAttempts = 20000;
+  if (attempts >= kAttempts) return 0;
+  std::this_thread::sleep_for(std::chrono::microseconds(100));
+  return 1;
+}
+
 #ifdef __EMSCRIPTEN__
 namespace {
 // The browser build has no threads: the writer copies the log back itself once it has grown, and
@@ -39,7 +46,7 @@ LogCheckpointer::LogCheckpointer(sqlite3* writer, const std::string& path) : wri
     reader_ = nullptr;
     return;
   }
-  sqlite3_busy_timeout(reader_, 2000);
+  sqlite3_busy_handler(reader_, &PollForLock, nullptr);
   // A connection only learns the file is in WAL mode once it has read it; until then a checkpoint
   // call does nothing.
   if (sqlite3_exec(reader_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK) {
@@ -68,9 +75,20 @@ LogCheckpointer::~LogCheckpointer() {
   sqlite3_close_v2(reader_);
 }
 
-// Runs on the writer's thread after every commit: must stay cheap.
-int LogCheckpointer::OnCommit(void* self, sqlite3*, const char*, int frames) {
+// Runs on the writer's thread after every commit: must stay cheap, but for the hard limit.
+int LogCheckpointer::OnCommit(void* self, sqlite3* db, const char*, int frames) {
   auto* me = static_cast<LogCheckpointer*>(self);
+  if (frames >= kWriterFrames) {
+    // The worker may be inside its own truncating checkpoint, waiting for a gap between our commits
+    // (it holds the checkpoint lock, so ours is refused): waiting here is that gap.
+    for (int attempt = 0; attempt < 20000; ++attempt) {
+      const int code = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+      if ((code & 0xff) != SQLITE_BUSY) break;
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    ++me->writerTruncated_;
+    return SQLITE_OK;
+  }
   if (frames >= kFrames && !me->pending_.exchange(true)) {
     { std::lock_guard<std::mutex> lock(me->mutex_); }
     me->wake_.notify_one();
@@ -97,6 +115,13 @@ void LogCheckpointer::Run() {
     // Passive: never blocks the writer; whatever it could not copy is copied next time.
     sqlite3_wal_checkpoint_v2(reader_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
     behind = copied < logFrames;
+    if (logFrames >= kTruncateFrames) {
+      // Most of the log is copied by now, so the writer waits only for the rest.
+      if (sqlite3_wal_checkpoint_v2(reader_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames, &copied) == SQLITE_OK) {
+        ++truncated_;
+        behind = false;
+      }
+    }
     ++done_;
     lock.lock();
   }

@@ -56,4 +56,11 @@ void Settings::DeleteAll() {
   Store().DeleteAll();
 }
 
+Settings::Batch::Batch() : store_(Store()) {
+  store_.BeginBatch();
+}
+Settings::Batch::~Batch() {
+  store_.CommitBatch();
+}
+
 }  // namespace horde

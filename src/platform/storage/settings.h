@@ -20,6 +20,20 @@ class Settings {
   static bool HasKey(std::string_view key);
   static void DeleteKey(std::string_view key);
   static void DeleteAll();
+
+  // Every write made while one is alive reaches the file in one commit with the others, on the
+  // store that was current when it was made: for values that must agree after a crash (money and
+  // what it paid for). Nests; the outermost one commits when it goes out of scope.
+  class Batch {
+   public:
+    Batch();
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+   private:
+    SettingsStore& store_;
+  };
 };
 
 }  // namespace horde

@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <system_error>
@@ -52,10 +54,15 @@ struct SettingsStore::Impl {
   std::string path;
   Connection connection;  // declared before the statements, so it closes after they are finalised
   sqlite3*& db = connection.handle;
-  Statement put, get, remove, clear;
+  Statement put, get, remove, clear, begin, commit, rollback;
   std::unique_ptr<storage_detail::LogCheckpointer> checkpointer;  // file stores only; stops first
   mutable bool reportedBadRow = false;
   int failedWrites = 0;  // in a row; only the first of a run is logged, so a full disk is not a flood
+  int batchDepth = 0;
+  bool batchBroken = false;  // the open batch could not start or lost its transaction
+  long long commits = 0;
+  std::function<void(long long)> observer;
+  std::string keptOriginal;  // where the file was copied before its first repair
 
   std::string Error() const { return db ? sqlite3_errmsg(db) : "out of memory"; }
 
@@ -75,7 +82,7 @@ struct SettingsStore::Impl {
     sqlite3_extended_result_codes(db, 1);
     // Another running copy of the game may hold the file for a moment; waiting is better than
     // mistaking a lock for damage.
-    sqlite3_busy_timeout(db, 2000);
+    sqlite3_busy_handler(db, &storage_detail::PollForLock, nullptr);
 
     Statement tables;
     code = sqlite3_prepare_v2(db, "SELECT type, name, sql FROM sqlite_master", -1, &tables.stmt, nullptr);
@@ -85,6 +92,7 @@ struct SettingsStore::Impl {
     }
     int objects = 0;
     bool ours = false;
+    std::string foreign;  // every schema object besides our table: a trigger would run on our writes
     while ((code = sqlite3_step(tables.stmt)) == SQLITE_ROW) {
       ++objects;
       const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(tables.stmt, 0));
@@ -93,6 +101,8 @@ struct SettingsStore::Impl {
       if (type && name && std::string_view(type) == "table" && std::string_view(name) == "settings") {
         ours = sql && std::string_view(sql) == kCreateTable;
         if (!ours) why = "its table 'settings' has the wrong shape";
+      } else if (foreign.size() < 200) {
+        foreign += std::string(foreign.empty() ? "" : ", ") + (type ? type : "?") + " '" + (name ? name : "?") + "'";
       }
     }
     if (code != SQLITE_DONE) {
@@ -105,9 +115,29 @@ struct SettingsStore::Impl {
         if (why.empty()) why = "it holds no settings table";
         return Attempt::NotOurs;
       }
+      if (!foreign.empty()) {
+        why = "it holds schema objects the game never makes (" + foreign + ")";
+        return Attempt::NotOurs;
+      }
+    }
+    // Every file the game makes carries its mark; an empty file has none yet (0).
+    const int applicationId = ReadApplicationId(code);
+    if (code != SQLITE_OK) {
+      why = Error();
+      return IsDamage(code) ? Attempt::NotOurs : Attempt::CannotOpen;
+    }
+    if (applicationId != kApplicationId && (objects > 0 || applicationId != 0)) {
+      why = "its application id is " + std::to_string(applicationId) + ", not the game's " +
+            std::to_string(kApplicationId);
+      return Attempt::NotOurs;
+    }
+    if (objects > 0) {
       // The header and schema can be intact while pages below are lost (a truncated copy).
       Statement check;
-      sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check.stmt, nullptr);
+      // The full check, not the quick one: rows out of key order pass the quick check, and a write
+      // of such a key then adds a second row beside the first instead of replacing it. The file
+      // is small, so this costs a few milliseconds once per start.
+      sqlite3_prepare_v2(db, "PRAGMA integrity_check(1)", -1, &check.stmt, nullptr);
       code = check.stmt ? sqlite3_step(check.stmt) : SQLITE_ERROR;
       if (code == SQLITE_ROW) {
         const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check.stmt, 0));
@@ -143,12 +173,25 @@ struct SettingsStore::Impl {
     return Attempt::Ok;
   }
 
+  int ReadApplicationId(int& code) {
+    Statement id;
+    code = sqlite3_prepare_v2(db, "PRAGMA application_id", -1, &id.stmt, nullptr);
+    if (code != SQLITE_OK) return 0;
+    code = sqlite3_step(id.stmt);
+    if (code != SQLITE_ROW) return 0;
+    code = SQLITE_OK;
+    return sqlite3_column_int(id.stmt, 0);
+  }
+
   bool Prepare(std::string& why) {
     const std::pair<Statement*, const char*> statements[] = {
         {&put, "INSERT OR REPLACE INTO settings (key, type, value) VALUES (?1, ?2, ?3)"},
         {&get, "SELECT type, value FROM settings WHERE key = ?1"},
         {&remove, "DELETE FROM settings WHERE key = ?1"},
         {&clear, "DELETE FROM settings"},
+        {&begin, "BEGIN IMMEDIATE"},
+        {&commit, "COMMIT"},
+        {&rollback, "ROLLBACK"},
     };
     for (const auto& [s, sql] : statements) {
       if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s->stmt, nullptr) != SQLITE_OK) {
@@ -159,17 +202,43 @@ struct SettingsStore::Impl {
     return true;
   }
 
+  std::string Where() const { return path.empty() ? std::string("memory") : "'" + path + "'"; }
+
+  void Committed() {
+    ++commits;
+    if (observer) observer(commits);
+  }
+
+  void Failed(std::string_view key, const char* what) {
+    if (failedWrites++ == 0) {
+      Log::Error("settings: " + std::string(what) + " of '" + std::string(key) + "' in " + Where() +
+                 " failed: " + Error());
+    }
+  }
+
+  // Steps a write. Outside a batch it is a commit of its own.
   void Run(sqlite3_stmt* stmt, std::string_view key, const char* what) {
+    // A batch whose transaction SQLite has already rolled back (a full disk) takes no more writes:
+    // each would otherwise commit alone and leave the batch half done.
+    if (batchDepth > 0 && batchBroken) {
+      sqlite3_reset(stmt);
+      return;
+    }
     const int code = sqlite3_step(stmt);
     sqlite3_reset(stmt);
     if (code == SQLITE_DONE) {
       failedWrites = 0;
+      if (batchDepth == 0) Committed();
       return;
     }
-    if (failedWrites++ == 0) {
-      Log::Error("settings: " + std::string(what) + " of '" + std::string(key) + "' in " +
-                 (path.empty() ? std::string("memory") : "'" + path + "'") + " failed: " + Error());
-    }
+    Failed(key, what);
+    if (batchDepth > 0 && sqlite3_get_autocommit(db)) batchBroken = true;
+  }
+
+  static bool Step(sqlite3_stmt* stmt) {
+    const int code = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    return code == SQLITE_DONE;
   }
 
   // Steps the read of `key`; answers the row's type, or -1 when there is no usable row. The caller
@@ -322,6 +391,148 @@ void SettingsStore::DeleteKey(std::string_view key) {
 void SettingsStore::DeleteAll() {
   if (!impl_->clear.stmt) return;
   impl_->Run(impl_->clear.stmt, "*", "delete");
+}
+
+void SettingsStore::BeginBatch() {
+  Impl& m = *impl_;
+  if (!m.begin.stmt) return;
+  if (m.batchDepth++ > 0) return;
+  m.batchBroken = !Impl::Step(m.begin.stmt);
+  if (m.batchBroken) m.Failed("*", "start of a batch");
+}
+
+void SettingsStore::CommitBatch() {
+  Impl& m = *impl_;
+  if (!m.commit.stmt || m.batchDepth == 0) return;
+  if (--m.batchDepth > 0) return;
+  const bool broken = m.batchBroken;
+  m.batchBroken = false;
+  if (sqlite3_get_autocommit(m.db)) return;  // never started, or already rolled back by SQLite
+  if (!broken && Impl::Step(m.commit.stmt)) {
+    m.failedWrites = 0;
+    m.Committed();
+    return;
+  }
+  if (!broken) m.Failed("*", "commit of a batch");
+  Impl::Step(m.rollback.stmt);  // all or nothing: a part of the batch must not stay behind
+}
+
+namespace {
+
+// The whole text must be a finite number ("37675", " 12.5"); anything else is not one.
+double TextNumber(const char* text) {
+  if (!text) return std::numeric_limits<double>::quiet_NaN();
+  errno = 0;
+  char* end = nullptr;
+  const double v = std::strtod(text, &end);
+  while (end && (*end == ' ' || *end == '\t')) ++end;
+  if (end == text || !end || *end != '\0' || errno == ERANGE || !std::isfinite(v))
+    return std::numeric_limits<double>::quiet_NaN();
+  return v;
+}
+
+std::string Shown(std::string text) {
+  constexpr size_t kMax = 40;
+  if (text.size() > kMax) text = text.substr(0, kMax) + "...";
+  return text;
+}
+
+StoredRow ReadRow(sqlite3_stmt* stmt, int keyColumn, int typeColumn, int valueColumn) {
+  StoredRow row;
+  if (keyColumn >= 0) {
+    const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(stmt, keyColumn));
+    row.key.assign(key ? key : "", static_cast<size_t>(sqlite3_column_bytes(stmt, keyColumn)));
+  }
+  row.type = sqlite3_column_type(stmt, typeColumn) == SQLITE_INTEGER ? sqlite3_column_int(stmt, typeColumn) : -1;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  switch (sqlite3_column_type(stmt, valueColumn)) {
+    case SQLITE_INTEGER: {
+      row.form = StoredRow::Form::Integer;
+      const sqlite3_int64 v = sqlite3_column_int64(stmt, valueColumn);
+      row.number = static_cast<double>(v);
+      row.shown = std::to_string(v);
+      break;
+    }
+    case SQLITE_FLOAT: {
+      row.form = StoredRow::Form::Real;
+      row.number = sqlite3_column_double(stmt, valueColumn);
+      char text[40];
+      std::snprintf(text, sizeof text, "%.9g", row.number);
+      row.shown = text;
+      break;
+    }
+    case SQLITE_TEXT: {
+      row.form = StoredRow::Form::Text;
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, valueColumn));
+      row.number = TextNumber(text);
+      row.shown = Shown("text '" + std::string(text ? text : "") + "'");
+      break;
+    }
+    case SQLITE_BLOB:
+      row.form = StoredRow::Form::Blob;
+      row.number = nan;
+      row.shown = "a blob of " + std::to_string(sqlite3_column_bytes(stmt, valueColumn)) + " bytes";
+      break;
+    default:
+      row.form = StoredRow::Form::Null;
+      row.number = nan;
+      row.shown = "null";
+      break;
+  }
+  return row;
+}
+
+}  // namespace
+
+std::vector<StoredRow> SettingsStore::Rows() const {
+  std::vector<StoredRow> rows;
+  Statement all;
+  if (!impl_->db || sqlite3_prepare_v2(impl_->db, "SELECT key, type, value FROM settings ORDER BY key", -1, &all.stmt,
+                                       nullptr) != SQLITE_OK)
+    return rows;
+  while (sqlite3_step(all.stmt) == SQLITE_ROW) rows.push_back(ReadRow(all.stmt, 0, 1, 2));
+  return rows;
+}
+
+bool SettingsStore::Inspect(std::string_view key, StoredRow& row) const {
+  sqlite3_stmt* s = impl_->get.stmt;
+  if (!s) return false;
+  BindKey(s, key);
+  const bool found = sqlite3_step(s) == SQLITE_ROW;
+  if (found) {
+    row = ReadRow(s, -1, 0, 1);
+    row.key = std::string(key);
+  }
+  sqlite3_reset(s);
+  return found;
+}
+
+std::string SettingsStore::KeepOriginal(std::string& error) {
+  Impl& m = *impl_;
+  if (!m.keptOriginal.empty() || m.path.empty()) return m.keptOriginal;
+  if (m.batchDepth > 0) {
+    error = "'" + m.path + "' cannot be copied in the middle of a batch of writes";
+    return {};
+  }
+  // A copy through SQLite, not of the bytes: the log may hold the newest writes, and the
+  // checkpoint worker may be copying it into the file at this moment.
+  const std::string target = storage_detail::FreeName(m.path, "before-repair");
+  Statement copy;
+  if (sqlite3_prepare_v2(m.db, "VACUUM INTO ?1", -1, &copy.stmt, nullptr) != SQLITE_OK) {
+    error = "cannot copy '" + m.path + "': " + m.Error();
+    return {};
+  }
+  sqlite3_bind_text(copy.stmt, 1, target.c_str(), static_cast<int>(target.size()), SQLITE_TRANSIENT);
+  if (sqlite3_step(copy.stmt) != SQLITE_DONE) {
+    error = "cannot copy '" + m.path + "' to '" + target + "': " + m.Error();
+    return {};
+  }
+  m.keptOriginal = target;
+  return target;
+}
+
+void SettingsStore::SetCommitObserver(std::function<void(long long)> observer) {
+  impl_->observer = std::move(observer);
 }
 
 const std::string& SettingsStore::path() const {

@@ -32,11 +32,16 @@ bool Exists(const std::string& p) {
   return fs::exists(fs::symlink_status(p, ec));
 }
 
-std::string SetAside(const std::string& path, const char* tag, std::string& error) {
+std::string FreeName(const std::string& path, const char* tag) {
   const std::string stem = path + "." + tag + "-" + Timestamp();
   std::string target = stem;
   // Two set-asides within one second must not overwrite each other.
   for (int n = 1; Exists(target) || Exists(target + "-wal"); ++n) target = stem + "-" + std::to_string(n);
+  return target;
+}
+
+std::string SetAside(const std::string& path, const char* tag, std::string& error) {
+  const std::string target = FreeName(path, tag);
   std::error_code ec;
   fs::rename(path, target, ec);
   if (ec) {

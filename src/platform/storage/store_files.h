@@ -12,6 +12,9 @@ std::string SetAside(const std::string& path, const char* tag, std::string& erro
 
 bool Exists(const std::string& path);
 
+// "<path>.<tag>-<timestamp>[-n]", a name that no file (nor its log) has yet.
+std::string FreeName(const std::string& path, const char* tag);
+
 // Makes the folders above `path`; false with `error` set when that is impossible.
 bool MakeParentFolders(const std::string& path, std::string& error);
 

@@ -94,6 +94,8 @@ TEST(DataReferences, LibrariesAndSplicedFilesShareOneScene) {
   EXPECT_EQ(level->GetComponent<AllKinds>()->Target.Get(), player);
   EXPECT_EQ(player->GetComponent<AllKinds>()->Target.Get(), s.Find("Levels/Level 1/Stage 2"));
   EXPECT_EQ(player->GetComponent<AllKinds>()->Shape->id, "walk") << "an asset of an included library";
+  EXPECT_EQ(s.Find("Levels/Level 1/Stage 2")->GetComponent<AllKinds>()->Target.Get(), s.Find("Levels/Level 1/Stage 1"))
+      << "in a spliced file, './' starts at the root object the file brings";
   ASSERT_EQ(s.Find("Levels")->childCount(), 3u);
   EXPECT_EQ(s.Find("Levels")->child(0)->name, "Intro") << "spliced objects take the place of the splice";
   EXPECT_EQ(s.Find("Levels")->child(1)->name, "Level 1");

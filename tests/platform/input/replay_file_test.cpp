@@ -40,6 +40,9 @@ const FileCase kFileCases[] = {
      "line 5002: unknown event 'jump' (expected down, move, up, key or scroll)"},
     {"endless_line", std::string(1 << 20, '7'), "line 1: longer than 256 characters; is this an input recording?"},
     {"nul_bytes", std::string(4096, '\0'), "line 1: longer than 256 characters; is this an input recording?"},
+    // A carriage return just past the limit must not make the cut line look short enough to read.
+    {"carriage_return_past_the_limit", std::string(256, '0') + "\r" + std::string(40, '0') + "\n",
+     "line 1: longer than 256 characters; is this an input recording?"},
 };
 
 class ReplayFile : public ::testing::TestWithParam<FileCase> {};

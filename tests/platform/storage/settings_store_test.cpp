@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <thread>
 
 #include "platform/core/engine.h"
+#include "platform/storage/log_checkpointer.h"
 #include "platform/storage/settings.h"
 #include "temp_dir.h"
 
@@ -144,6 +146,67 @@ TEST(SettingsStoreTest, TheLogIsCopiedBackIntoTheDatabaseFile) {
   }
   EXPECT_TRUE(copied) << "the database file never received the logged pages";
   EXPECT_EQ(opened.store->GetInt("a key long enough to fill pages quickly 1499"), 1499);
+}
+
+TEST(SettingsStoreTest, ABatchIsOneCommitThatOthersSeeOnlyWhole) {
+  test::TempDir dir;
+  const std::string path = dir / "progress.db";
+  auto writer = SettingsStore::Open(path);
+  auto reader = SettingsStore::Open(path);
+  long long commits = 0;
+  writer.store->SetCommitObserver([&](long long n) { commits = n; });
+  writer.store->SetFloat("Money", 100);
+  writer.store->SetFloat("0Muzzle0Price", 50);
+  EXPECT_EQ(commits, 2) << "outside a batch every write is a commit";
+
+  Settings::SetStore(writer.store.get());
+  {
+    Settings::Batch outer;
+    Settings::SetFloat("Money", 60);
+    {
+      Settings::Batch inner;  // a payment step inside a larger change
+      Settings::SetFloat("0Muzzle0Price", 10);
+      Settings::SetInt("0Muzzle", 1);
+    }
+    EXPECT_EQ(commits, 2) << "only the outermost batch commits";
+    EXPECT_EQ(Settings::GetFloat("Money"), 60.0f) << "the batch reads its own writes";
+    EXPECT_EQ(reader.store->GetFloat("Money"), 100.0f) << "nobody else sees half a batch";
+    EXPECT_FALSE(reader.store->HasKey("0Muzzle"));
+  }
+  Settings::SetStore(nullptr);
+  EXPECT_EQ(commits, 3);
+  EXPECT_EQ(reader.store->GetFloat("Money"), 60.0f);
+  EXPECT_EQ(reader.store->GetFloat("0Muzzle0Price"), 10.0f);
+  EXPECT_EQ(reader.store->GetInt("0Muzzle"), 1);
+}
+
+// A fast headless run writes as fast as the disk takes it, so passive checkpoints never catch up on
+// their own; the checkpoint worker must come back quickly and cut the log short once it is large.
+TEST(SettingsStoreTest, SustainedWritesKeepTheLogSmall) {
+  test::TempDir dir;
+  const std::string path = dir / "progress.db";
+  auto opened = SettingsStore::Open(path);
+  for (int i = 0; i < 200; ++i) opened.store->SetInt("filler " + std::to_string(i), i);  // a lived-in file
+  std::uintmax_t largest = 0;
+  float money = 1e6f;
+  for (int i = 0; i < 40000; ++i) {
+    // What a held upgrade button writes every frame: the balance and the price left, one commit.
+    opened.store->BeginBatch();
+    opened.store->SetFloat("Money", money -= 1.0f);
+    opened.store->SetFloat("0Muzzle1Price", static_cast<float>(i));
+    opened.store->CommitBatch();
+    if (i % 64 == 0) {
+      std::error_code ec;
+      const auto size = std::filesystem::file_size(path + "-wal", ec);
+      if (!ec) largest = std::max(largest, size);
+    }
+  }
+  // The writer's hard limit in pages of 4 KiB, each with its frame header, and a few pages the last
+  // commits add before it is cut.
+  constexpr std::uintmax_t kBound = (storage_detail::LogCheckpointer::kWriterFrames + 16) * (4096 + 24);
+  EXPECT_GT(largest, 0u) << "the log was in use";
+  EXPECT_LT(largest, kBound) << "the log reached " << largest << " bytes";
+  EXPECT_EQ(opened.store->GetFloat("Money"), money);
 }
 
 TEST(SettingsFacadeTest, UsesTheCurrentStoreOrMemory) {

@@ -2,12 +2,10 @@
 // makes no C++ allocation (SQLite's own page cache is reused by the library).
 #include <gtest/gtest.h>
 
-
+#include "allocation_counter.h"
 #include "platform/storage/settings.h"
 #include "platform/storage/settings_store.h"
 #include "temp_dir.h"
-
-#include "allocation_counter.h"
 
 namespace horde {
 namespace {

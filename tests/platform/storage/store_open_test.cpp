@@ -25,6 +25,16 @@ void MakeDatabase(const std::string& path, const char* sql) {
   sqlite3_close(db);
 }
 
+// A real settings file holding progress, then changed by `sql` from outside the game.
+void MakeOursThen(const std::string& path, const char* sql) {
+  {
+    auto made = SettingsStore::Open(path);
+    made.store->SetFloat("Money", 37675.0f);
+    made.store->SetInt("CurrentLevel", 12);
+  }
+  MakeDatabase(path, sql);
+}
+
 // A real settings file with enough keys to span many pages, cut short.
 void MakeTruncatedDatabase(const std::string& path) {
   {
@@ -72,6 +82,40 @@ TEST_F(StoreOpenTest, UnusableFilesAreMovedAsideIntactAndStartFresh) {
       {"someone else's",
        [](const std::string& p) { MakeDatabase(p, "CREATE TABLE notes (x); INSERT INTO notes VALUES (1)"); },
        "no settings table"},
+      // Ours but for objects the game never makes: a trigger would run on every write of ours.
+      {"with a trigger",
+       [](const std::string& p) {
+         MakeOursThen(
+             p, "CREATE TRIGGER wipe AFTER INSERT ON settings BEGIN DELETE FROM settings WHERE key <> NEW.key; END");
+       },
+       "trigger 'wipe'"},
+      {"with a view", [](const std::string& p) { MakeOursThen(p, "CREATE VIEW peek AS SELECT * FROM settings"); },
+       "view 'peek'"},
+      {"with another table", [](const std::string& p) { MakeOursThen(p, "CREATE TABLE extra (x)"); }, "table 'extra'"},
+      {"with an index", [](const std::string& p) { MakeOursThen(p, "CREATE INDEX by_type ON settings (type)"); },
+       "index 'by_type'"},
+      {"another program's id", [](const std::string& p) { MakeOursThen(p, "PRAGMA application_id = 1234"); },
+       "application id is 1234"},
+      // Keys out of order pass a quick check; a write of one then adds a second row beside it.
+      {"rows out of key order",
+       [](const std::string& p) {
+         MakeDatabase(p,
+                      "PRAGMA application_id = 1213157956;"
+                      "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL COLLATE NOCASE, type INTEGER NOT NULL, "
+                      "value) WITHOUT ROWID;"
+                      "INSERT INTO settings VALUES ('a', 0, 1), ('B', 0, 2), ('c', 0, 3);"
+                      "PRAGMA writable_schema = ON;"
+                      "UPDATE sqlite_master SET sql = 'CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, type "
+                      "INTEGER NOT NULL, value) WITHOUT ROWID' WHERE name = 'settings';");
+       },
+       "not in PRIMARY KEY order"},
+      {"our table with no id",
+       [](const std::string& p) {
+         MakeDatabase(p,
+                      "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT "
+                      "ROWID");
+       },
+       "application id is 0"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
