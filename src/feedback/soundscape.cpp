@@ -1,6 +1,7 @@
 #include "feedback/soundscape.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "combat/enemy_behavior.h"
 #include "economy/weapon_upgrade_ui.h"
@@ -10,6 +11,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
+#include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/sdk/ad_network.h"
 #include "player/character_control.h"
@@ -45,7 +47,18 @@ void Soundscape::CheckFields(FieldCheck& check) const {
   if (GroanEveryMax < GroanEveryMin) check.Fail("GroanEveryMax", "must not be below GroanEveryMin");
   for (size_t i = 0; i < Moods.size(); ++i)
     for (size_t j = 0; j < i; ++j)
-      if (Moods[i].Name == Moods[j].Name) check.Fail("Moods", "two moods are called '" + Moods[i].Name + "'");
+      if (Moods[i].Name == Moods[j].Name)
+        check.Fail("Moods", i, "has the name '" + Moods[i].Name + "' of an earlier mood");
+  if (!check.placed()) return;
+  // A level naming a mood nobody has would play in silence: say which level and which name.
+  std::vector<LevelMood*> levels;
+  scene().FindObjectsOfType(levels, true);
+  for (const LevelMood* level : levels) {
+    const bool known = std::any_of(Moods.begin(), Moods.end(), [&](const Mood& m) { return m.Name == level->Mood; });
+    if (!known)
+      check.Fail("Moods", "has no mood called '" + level->Mood + "', which '" + level->gameObject().Path() +
+                              "' names (that level would play without music or ambience)");
+  }
 }
 
 void Soundscape::OnCreate() {
