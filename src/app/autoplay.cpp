@@ -40,6 +40,8 @@ constexpr double kOvershootSeconds = 0.6;
 constexpr float kDeadBandDegrees = 0.4f;
 constexpr float kEdgeMargin = 60.0f;
 constexpr int kTapFrame = 5;
+// Frames after a start tap that did not start the level before the bot taps again.
+constexpr int kRetapFrames = 30;
 constexpr double kRestartDelay = 1.0;
 // Real seconds a tapped claim may take to reload the scene before the bot resets it itself.
 constexpr double kClaimTimeout = 3.0;
@@ -269,6 +271,19 @@ void Autoplay::SampleInput() {
       input_.Press(20, 20);
       input_.Release();
       started_ = true;
+      startTappedAtFrame_ = sceneFrames_;
+      levelStart_ = Time::time();
+    }
+    return;
+  }
+  // A tap that the level did not take (an advertisement was covering the screen) is tried again, as
+  // a player taps again once the picture is back.
+  if (level && !level->LevelStarted && !level->LevelCompleted && sceneFrames_ - startTappedAtFrame_ >= kRetapFrames) {
+    const WeaponUpgradeUI* screen = WeaponUpgradeUI::Instance;
+    if (!(screen && screen->IsUpgradingOn)) {
+      input_.Press(20, 20);
+      input_.Release();
+      startTappedAtFrame_ = sceneFrames_;
       levelStart_ = Time::time();
     }
     return;

@@ -79,6 +79,7 @@ class Autoplay : public FrameSystem {
   double levelStart_ = 0;
   double endedAt_ = -1;
   bool started_ = false;
+  int startTappedAtFrame_ = 0;
   bool holding_ = false;
   float pointerX_ = 0, pointerY_ = 0;
   Handle<GameObject> target_;

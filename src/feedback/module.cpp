@@ -3,6 +3,7 @@
 #include "feedback/effect_control.h"
 #include "feedback/pooled_effect.h"
 #include "feedback/sound_and_vibration_manager.h"
+#include "feedback/soundscape.h"
 
 namespace horde {
 
@@ -11,6 +12,8 @@ void RegisterFeedbackTypes() {
   EffectControl::StaticType();
   PooledEffect::StaticType();
   SoundAndVibrationManager::StaticType();
+  Soundscape::Mood::StaticType();
+  Soundscape::StaticType();
 }
 
 }  // namespace horde

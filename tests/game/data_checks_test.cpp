@@ -76,6 +76,13 @@ const Mutation kMutations[] = {
      "/objects/0/children/2/children/9/components/0/LeadingStage", R"("Levels/Level 1/Stage 2")",
      "scenes/levels/level2.objects.json: /objects/0/children/2/children/9/components/0/LeadingStage: RoadSelection: "
      "LeadingStage names 'Levels/Level 1/Stage 2', a stage of another level"},
+    {"level_mood_unknown", "scenes/levels/level7.objects.json", "/objects/0/components/2/Mood", R"("nite")",
+     "templates/feedback/effects.objects.json: /objects/2/components/0/Moods: Soundscape: Moods has no mood called "
+     "'nite', which 'Levels/Level 7' names"},
+    {"mood_named_twice", "templates/feedback/effects.objects.json", "/objects/2/components/0/Moods/1/Name",
+     R"("dusk street")",
+     "templates/feedback/effects.objects.json: /objects/2/components/0/Moods/1: Soundscape: Moods/1 has the name 'dusk "
+     "street' of an earlier mood"},
     // An empty pointer writes the whole file: here a level file that no scene splices in.
     {"objects_file_no_scene_places", "scenes/levels/level8.objects.json", "", R"({"objects": []})",
      "scenes/levels/level8.objects.json: no scene places these objects"},

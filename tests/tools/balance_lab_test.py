@@ -43,6 +43,7 @@ def attempt(skill, number, result, save="fresh", **extra):
 class GatheringTest(unittest.TestCase):
     def test_attempts_are_grouped_per_skill_save_and_level(self):
         rows = [attempt("novice", 1, "won"), attempt("novice", 1, "lost"), attempt("novice", 2, "won"),
+                attempt("novice", 1, "unfinished", gameSeconds=0.0),  # opened, never started: no attempt
                 attempt("expert", 1, "won", gameSeconds=20.0), attempt("novice", 1, "won", save="mid")]
         levels = stats.per_level(rows)
         self.assertEqual(set(levels), {("novice", "fresh", 1), ("novice", "fresh", 2), ("expert", "fresh", 1),

@@ -30,6 +30,10 @@ def per_level(level_rows):
     revivals, shotsFired, hits. Returns {(skill, save, number): summary dict}."""
     groups = defaultdict(list)
     for row in level_rows:
+        # A level the run opened but never started (the bot stopped, or the scene was reset before
+        # the first tap) is not an attempt.
+        if row["result"] == "unfinished" and not row.get("gameSeconds"):
+            continue
         groups[(row["skill"], row["save"], row["number"])].append(row)
     out = {}
     for key, rows in sorted(groups.items()):

@@ -40,6 +40,7 @@ void AudioClip::Describe(TypeBuilder<AudioClip>& b) {
       .Field("gain", &AudioClip::gain, {0.0, {}})
       .Field("peak", &AudioClip::peak, {0.0, 1.0})
       .Field("seed", &AudioClip::seed)
+      .Field("loopLength", &AudioClip::loopLength, {0.0, {}})
       .Field("file", &AudioClip::file);
 }
 
@@ -71,6 +72,7 @@ static bool SynthesizeCached(const AudioClip& clip, std::vector<float>& out, std
     AppendBytes(inputs, clip.gain);
     AppendBytes(inputs, clip.peak);
     AppendBytes(inputs, clip.seed);
+    AppendBytes(inputs, clip.loopLength);
     for (const SynthPart& p : clip.parts) AppendBytes(inputs, p);
     std::vector<unsigned char> data;
     if (DerivedCache::Load("clip", inputs, data) && !data.empty() && data.size() % sizeof(float) == 0) {

@@ -43,6 +43,10 @@ class AudioClip : public Asset {
   float gain = 1.0f;  // applied after mixing the parts
   float peak = 0.0f;  // when above 0, the loudest sample is scaled to this level
   int seed = 1;       // noise seed, so a recipe always sounds the same
+  // When above 0 the clip is exactly this many seconds long and whatever a part plays past the end
+  // is added back from the start, so a looping clip (music, ambience) has no seam: a note ringing
+  // over the loop point carries on at the top of the loop, as it would in a longer recording.
+  float loopLength = 0.0f;
   // Or a WAV file, absolute or relative to the asset root.
   std::string file;
 

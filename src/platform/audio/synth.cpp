@@ -103,7 +103,14 @@ bool SynthesizeClip(const AudioClip& clip, std::vector<float>& out, std::string&
     end = std::max(end, clip.parts[i].start + clip.parts[i].length);
   }
   const float rate = static_cast<float>(clip.sampleRate);
-  out.assign(static_cast<size_t>(std::ceil(end * rate)), 0.0f);
+  if (clip.loopLength < 0 || (clip.loopLength > 0 && clip.loopLength * rate < 1.0f)) {
+    error = "loopLength must be 0 (no loop) or at least one sample long";
+    return false;
+  }
+  // A loop is as long as it says; a part sounding past its end wraps round to the start.
+  const bool wrap = clip.loopLength > 0;
+  out.assign(static_cast<size_t>(std::ceil((wrap ? clip.loopLength : end) * rate)), 0.0f);
+  const size_t total = out.size();
   Noise noise(static_cast<uint32_t>(clip.seed));
 
   for (const SynthPart& p : clip.parts) {
@@ -116,11 +123,15 @@ bool SynthesizeClip(const AudioClip& clip, std::vector<float>& out, std::string&
     // glide is a running product instead of a power per sample, and a swept filter's
     // coefficient is worked out every few samples (the cutoff moves slowly).
     const bool glide = p.frequencyEnd > 0 && p.frequency > 0;
-    const double glideStep = glide ? std::pow(static_cast<double>(p.frequencyEnd) / p.frequency, 1.0 / (p.length * rate)) : 1.0;
+    const double glideStep =
+        glide ? std::pow(static_cast<double>(p.frequencyEnd) / p.frequency, 1.0 / (p.length * rate)) : 1.0;
     double glideFrequency = p.frequency;
     constexpr size_t kFilterRefresh = 16;
     float lowA = p.lowPass > 0 ? OnePoleCoefficient(p.lowPass, rate) : 0;
-    for (size_t i = 0; i < count && first + i < out.size(); ++i) {
+    // Without a loop nothing passes the end (the clip is as long as its longest part); a loop's
+    // parts may run over it, by less than one lap each time round.
+    size_t at = wrap ? first % total : first;
+    for (size_t i = 0; i < count && at < total; ++i) {
       const float t = static_cast<float>(i) / rate;
       const float u = p.length > 0 ? t / p.length : 0;
       float f = p.frequency;
@@ -146,7 +157,8 @@ bool SynthesizeClip(const AudioClip& clip, std::vector<float>& out, std::string&
         s -= highLow;
       }
       if (p.drive > 0) s = SoftClip(p.drive * s) / driveNorm;
-      out[first + i] += s * p.volume * Envelope(p, t);
+      out[at] += s * p.volume * Envelope(p, t);
+      if (++at == total && wrap) at = 0;
     }
   }
 

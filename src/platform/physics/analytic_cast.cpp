@@ -88,6 +88,28 @@ bool RayBox(const btVector3& o, const btVector3& d, const btVector3& half, float
 bool SweepSphereBox(const btVector3& o, const btVector3& d, const btVector3& half, float r, float maxT, float& t,
                     btVector3& n) {
   const btVector3 grown = half + btVector3(r, r, r);
+  // The rounded box's edge along axis j on the side given by the signs of axes k and l, as a
+  // capsule; the nearest hit of the ones tried so far is kept in `best`.
+  float best = std::numeric_limits<float>::infinity();
+  auto tryEdge = [&](int j, bool positiveK, bool positiveL) {
+    const int k = (j + 1) % 3, l = (j + 2) % 3;
+    btVector3 a, b;
+    a[k] = b[k] = positiveK ? half[k] : -half[k];
+    a[l] = b[l] = positiveL ? half[l] : -half[l];
+    a[j] = -half[j];
+    b[j] = half[j];
+    float ct = 0;
+    btVector3 cn;
+    if (RayCapsule(o, d, a, b, r, maxT, ct, cn) && ct < best) {
+      best = ct;
+      n = cn;
+    }
+  };
+  auto nearestEdge = [&] {
+    if (best > maxT) return false;
+    t = best;
+    return true;
+  };
   float ht = 0;
   btVector3 hn;
   if (!RayBox(o, d, grown, maxT, ht, hn)) {
@@ -100,26 +122,9 @@ bool SweepSphereBox(const btVector3& o, const btVector3& d, const btVector3& hal
       outside[i] = std::max(std::fabs(o[i]) - half[i], btScalar(0));
     }
     if (outside.length2() <= r * r) return false;  // starts touching the box
-    float best = std::numeric_limits<float>::infinity();
-    for (int j = 0; j < 3; ++j) {
-      const int k = (j + 1) % 3, l = (j + 2) % 3;
-      for (int corner = 0; corner < 4; ++corner) {
-        btVector3 a, b;
-        a[k] = b[k] = corner & 1 ? half[k] : -half[k];
-        a[l] = b[l] = corner & 2 ? half[l] : -half[l];
-        a[j] = -half[j];
-        b[j] = half[j];
-        float ct = 0;
-        btVector3 cn;
-        if (RayCapsule(o, d, a, b, r, maxT, ct, cn) && ct < best) {
-          best = ct;
-          n = cn;
-        }
-      }
-    }
-    if (best > maxT) return false;
-    t = best;
-    return true;
+    for (int j = 0; j < 3; ++j)
+      for (int corner = 0; corner < 4; ++corner) tryEdge(j, corner & 1, corner & 2);
+    return nearestEdge();
   }
   const btVector3 p = o + d * ht;
   bool out[3];
@@ -131,25 +136,11 @@ bool SweepSphereBox(const btVector3& o, const btVector3& d, const btVector3& hal
     return true;
   }
   // Near an edge or a corner the grown box is rounded: try the edges there as capsules.
-  float best = std::numeric_limits<float>::infinity();
   for (int j = 0; j < 3; ++j) {
     const int k = (j + 1) % 3, l = (j + 2) % 3;
-    if (!out[k] || !out[l]) continue;
-    btVector3 a, b;
-    a[k] = b[k] = p[k] > 0 ? half[k] : -half[k];
-    a[l] = b[l] = p[l] > 0 ? half[l] : -half[l];
-    a[j] = -half[j];
-    b[j] = half[j];
-    float ct = 0;
-    btVector3 cn;
-    if (RayCapsule(o, d, a, b, r, maxT, ct, cn) && ct < best) {
-      best = ct;
-      n = cn;
-    }
+    if (out[k] && out[l]) tryEdge(j, p[k] > 0, p[l] > 0);
   }
-  if (best > maxT) return false;
-  t = best;
-  return true;
+  return nearestEdge();
 }
 
 bool CastCollider(const ColliderState& c, const btTransform& w, const btVector3& o, const btVector3& d, float radius,

@@ -93,7 +93,19 @@ TEST(ShippedRecipesTest, EveryRecipeLoadsAndSynthesisesAnAudibleBoundedClip) {
       for (float s : clip.samples) loudest = std::max(loudest, std::fabs(s));
       EXPECT_GT(loudest, 0.3f) << clip.id << " is too quiet to hear in the mix";
       EXPECT_LE(loudest, 1.0f) << clip.id << " would clip";
-      EXPECT_LT(clip.length(), 3.0f) << clip.id;
+      if (clip.loopLength > 0) {
+        // A loop (music, ambience) is long by design, but is kept in memory whole.
+        EXPECT_LE(clip.length(), 20.0f) << clip.id;
+        // It joins up: stepping from its last sample to its first is no bigger a jump than the
+        // clip makes between neighbouring samples anyway, so the loop point does not click.
+        float steepest = 0;
+        for (size_t i = 1; i < clip.samples.size(); ++i)
+          steepest = std::max(steepest, std::fabs(clip.samples[i] - clip.samples[i - 1]));
+        EXPECT_LE(std::fabs(clip.samples.front() - clip.samples.back()), steepest)
+            << clip.id << " clicks at its loop point";
+      } else {
+        EXPECT_LT(clip.length(), 3.0f) << clip.id;
+      }
       ++clips;
     }
   }
@@ -167,6 +179,27 @@ TEST(SynthTest, RecipesAreDeterministicAndPeakNormalises) {
   EXPECT_NE(a.samples, b.samples) << "the seed picks the noise";
 }
 
+// A loop is exactly its stated length and whatever runs past the end is heard from the start:
+// the same recipe rendered without the loop, folded over at the loop length, gives the same
+// samples. The tone starts late, so its ring-out crosses the loop point.
+TEST(SynthTest, ALoopIsItsOwnLengthAndPartsRunningPastTheEndWrapToTheStart) {
+  AudioClip plain = Tone(233, 0, 0.3f);
+  plain.parts[0].start = 0.4f;
+  plain.parts[0].release = 0.2f;
+  AudioClip loop = plain;
+  loop.loopLength = 0.5f;
+  std::string error;
+  ASSERT_TRUE(plain.Prepare(error) && loop.Prepare(error)) << error;
+  const size_t lap = static_cast<size_t>(std::ceil(0.5f * loop.sampleRate));
+  ASSERT_EQ(loop.samples.size(), lap);
+  ASSERT_GT(plain.samples.size(), lap + 1000) << "the tone must run over the loop point";
+  for (size_t i = 0; i < lap; ++i) {
+    const float folded = plain.samples[i] + (i + lap < plain.samples.size() ? plain.samples[i + lap] : 0.0f);
+    ASSERT_NEAR(loop.samples[i], folded, 1e-6f) << "sample " << i;
+  }
+  EXPECT_NE(loop.samples.front(), 0.0f) << "the start carries the tone that ran over";
+}
+
 TEST(SynthTest, BadRecipesAreRejectedWithTheirPlace) {
   struct Case {
     const char* name;
@@ -178,6 +211,8 @@ TEST(SynthTest, BadRecipesAreRejectedWithTheirPlace) {
       {"tone without pitch", [](AudioClip& c) { c.parts[0].frequency = 0; }, "parts[0]: a tone needs a frequency"},
       {"sample rate", [](AudioClip& c) { c.sampleRate = 100; }, "sampleRate"},
       {"missing file", [](AudioClip& c) { c.file = "audio/nowhere.wav"; }, "cannot read WAV file"},
+      {"negative loop", [](AudioClip& c) { c.loopLength = -1; }, "loopLength"},
+      {"loop shorter than a sample", [](AudioClip& c) { c.loopLength = 1e-6f; }, "loopLength"},
   };
   for (const Case& c : cases) {
     AudioClip clip = Tone(440, 0, 0.1f);
