@@ -1,12 +1,10 @@
 // Frame dispatch cost and allocations of the engine's frame function.
 #include <benchmark/benchmark.h>
 
-
+#include "allocation_counter.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
-
-#include "allocation_counter.h"
 
 namespace horde {
 
@@ -39,7 +37,9 @@ class Busy : public Component {
   }
 };
 HORDE_DEFINE_COMPONENT(Busy)
-void Busy::Describe(TypeBuilder<Busy>& b) { b.Op("Ping", &Busy::Ping); }
+void Busy::Describe(TypeBuilder<Busy>& b) {
+  b.Op("Ping", &Busy::Ping);
+}
 
 static void BM_UpdateDispatch(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));

@@ -128,8 +128,7 @@ void BM_ProjectileHitOnABodyPart(benchmark::State& state) {
   const int hitsBefore = rig.enemies[0]->hits;
   for (auto _ : state) fire();
   const int hits = rig.enemies[0]->hits - hitsBefore;
-  state.counters["allocs_per_shot"] =
-      hits ? static_cast<double>(test::AllocationCount() - before) / hits : -1.0;
+  state.counters["allocs_per_shot"] = hits ? static_cast<double>(test::AllocationCount() - before) / hits : -1.0;
   state.counters["hit_rate"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_ProjectileHitOnABodyPart)->Unit(benchmark::kMicrosecond);

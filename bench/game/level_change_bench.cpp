@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "app/autoplay.h"
 #include "app/all_types.h"
+#include "app/autoplay.h"
 #include "game_flow/level_control.h"
 #include "platform/audio/audio_engine.h"
 #include "platform/core/asset_database.h"

@@ -10,6 +10,7 @@
 #include <new>
 #include <vector>
 
+#include "allocation_counter.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
@@ -18,8 +19,6 @@
 #include "platform/navigation/nav_surface.h"
 #include "platform/navigation/navigation_world.h"
 #include "platform/navigation/path_agent.h"
-
-#include "allocation_counter.h"
 
 namespace {
 // Detour's own allocations count too.

@@ -12,8 +12,8 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
-#include <ctime>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <new>
 
@@ -24,8 +24,8 @@
 #include "platform/physics/physics.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
-#include "raw_stage.h"
 #include "platform/physics/world_impl.h"  // the step split below
+#include "raw_stage.h"
 #include "stage.h"
 
 #if defined(__GNUC__) && !defined(__clang__)
@@ -51,8 +51,12 @@ void* operator new(std::size_t n) {
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
 
 namespace horde::bench {
 namespace {
@@ -116,7 +120,8 @@ struct EngineStage {
       b->SetTrigger(true);
       for (int e = 0; e < enemies; ++e) {
         GameObject* root = s.CreateObject("Zombie" + std::to_string(e));
-        root->transform().SetPosition(EnemyStart(e) + (dynamic ? Vec3(0, 0.3f + 0.1f * static_cast<float>(e % 3), 0) : Vec3(0)));
+        root->transform().SetPosition(EnemyStart(e) +
+                                      (dynamic ? Vec3(0, 0.3f + 0.1f * static_cast<float>(e % 3), 0) : Vec3(0)));
         roots.push_back(root);
         std::vector<GameObject*> own;
         for (const PartDef& p : Parts()) {
@@ -237,7 +242,8 @@ void BM_WalkingStageStep(benchmark::State& state) {
     allocations += gAllocations.load() - before;
     state.ResumeTiming();
   }
-  state.counters["allocs_per_step"] = benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+  state.counters["allocs_per_step"] =
+      benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
   state.counters["touching_pairs"] = benchmark::Counter(static_cast<double>(stage.world->touchingPairCount()));
 }
 BENCHMARK(BM_WalkingStageStep)->Unit(benchmark::kMicrosecond);
@@ -328,7 +334,9 @@ void BM_WalkingStageSplit(benchmark::State& state) {
   state.counters["engine_us"] = benchmark::Counter(eng);
   state.counters["engine_share_pct"] = benchmark::Counter(lib > 0 ? 100.0 * eng / lib : 0.0);
   state.counters["clock_read_us"] = benchmark::Counter(clock);
-  state.SetLabel("library = stepSimulation with the engine's sweeps and trigger answers in it; engine = the rest, touch bookkeeping included");
+  state.SetLabel(
+      "library = stepSimulation with the engine's sweeps and trigger answers in it; engine = the rest, touch "
+      "bookkeeping included");
 }
 BENCHMARK(BM_WalkingStageSplit)->Unit(benchmark::kMicrosecond);
 

@@ -75,7 +75,8 @@ struct RawStage {
         body->setWorldTransform(pose);
         body->setInterpolationWorldTransform(pose);
         const int layer = EnemyLayer(e);
-        world.addRigidBody(body.get(), static_cast<int>(1u << layer), static_cast<int>(Physics::LayerCollisionMask(layer)));
+        world.addRigidBody(body.get(), static_cast<int>(1u << layer),
+                           static_cast<int>(Physics::LayerCollisionMask(layer)));
         parts.push_back(std::move(body));
         if (p.parent >= 0) {
           btRigidBody& a = *parts.back();
@@ -118,7 +119,8 @@ struct RawStage {
     o->setWorldTransform(btTransform(btQuaternion::getIdentity(), Bt(at)));
     o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | flags);
     o->forceActivationState(ISLAND_SLEEPING);
-    world.addCollisionObject(o.get(), static_cast<int>(1u << layer), static_cast<int>(Physics::LayerCollisionMask(layer)));
+    world.addCollisionObject(o.get(), static_cast<int>(1u << layer),
+                             static_cast<int>(Physics::LayerCollisionMask(layer)));
     statics.push_back(std::move(o));
   }
 
@@ -141,7 +143,8 @@ struct RawStage {
         const btTransform& parent = p.parent < 0 ? root : frames[static_cast<size_t>(p.parent)];
         const btQuaternion swing(btVector3(1, 0, 0), SwingAt(p, e, time) * math::kDeg2Rad);
         frames[k] = parent * btTransform(swing, Bt(p.local));
-        poses[static_cast<size_t>(e) * layout.size() + k] = frames[k] * btTransform(btQuaternion::getIdentity(), Bt(p.center));
+        poses[static_cast<size_t>(e) * layout.size() + k] =
+            frames[k] * btTransform(btQuaternion::getIdentity(), Bt(p.center));
       }
     }
   }
@@ -151,7 +154,8 @@ struct RawStage {
     Pose(t);
     for (int i = 0; i < kShots; ++i) {
       const btVector3 p = shots[static_cast<size_t>(i)]->getWorldTransform().getOrigin();
-      if (velocities[static_cast<size_t>(i)].length() < 1.0f || p.z() > 26.0f || p.y() < -1.0f) Launch(i, 2.0f * rng.Next());
+      if (velocities[static_cast<size_t>(i)].length() < 1.0f || p.z() > 26.0f || p.y() < -1.0f)
+        Launch(i, 2.0f * rng.Next());
     }
   }
 

@@ -14,12 +14,12 @@ enum class PartShape { Box, Sphere, Capsule };
 
 struct PartDef {
   const char* name;
-  int parent;          // index of the parent part, -1: the enemy root
-  Vec3 local;          // position in the parent's frame
+  int parent;  // index of the parent part, -1: the enemy root
+  Vec3 local;  // position in the parent's frame
   PartShape shape;
-  Vec3 size;           // box size; x = radius, y = height for spheres and capsules
-  Vec3 center;         // collider centre
-  float swing;         // animated swing about x in degrees (0: still)
+  Vec3 size;    // box size; x = radius, y = height for spheres and capsules
+  Vec3 center;  // collider centre
+  float swing;  // animated swing about x in degrees (0: still)
   float phase;
 };
 
@@ -46,7 +46,9 @@ constexpr float kShotSpeed = 400.0f;
 constexpr float kShotRadius = 0.03f;
 const Vec3 kMuzzle{0, 1.5f, 0};
 
-inline Vec3 EnemyStart(int e) { return {-3.0f + 1.2f * static_cast<float>(e % 6), 0, 8.0f + 1.3f * static_cast<float>(e / 6)}; }
+inline Vec3 EnemyStart(int e) {
+  return {-3.0f + 1.2f * static_cast<float>(e % 6), 0, 8.0f + 1.3f * static_cast<float>(e / 6)};
+}
 // Enemies walk toward the player at 1 unit/s and start again at the back of the crowd.
 inline Vec3 EnemyAt(int e, float t) {
   Vec3 p = EnemyStart(e);
@@ -56,7 +58,9 @@ inline Vec3 EnemyAt(int e, float t) {
 inline float SwingAt(const PartDef& part, int e, float t) {
   return part.swing * std::sin(t * 4.0f + part.phase + 0.37f * static_cast<float>(e));
 }
-inline int EnemyLayer(int e) { return e % 6 == 5 ? 24 : 17; }
+inline int EnemyLayer(int e) {
+  return e % 6 == 5 ? 24 : 17;
+}
 
 // A small deterministic generator for the projectiles' aim.
 struct Lcg {

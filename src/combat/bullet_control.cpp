@@ -53,8 +53,10 @@ void BulletControl::SetOffExplosion(const Vec3& point) {
 
 void BulletControl::PlaySurfaceImpact(const GameObject& surface, const Vec3& normal) {
   const char* effect = nullptr;
-  if (surface.tag == "Concrete") effect = "ConcreteImpact";
-  else if (surface.tag == "Metal") effect = "MetalImpact";
+  if (surface.tag == "Concrete")
+    effect = "ConcreteImpact";
+  else if (surface.tag == "Metal")
+    effect = "MetalImpact";
   if (!effect) return;
   combat_feedback::PlayImpactEffect(effect, transform().position(), math::LookRotation(normal));
 }

@@ -2,8 +2,8 @@
 
 #include "player/character_behavior.h"
 #include "player/character_control.h"
-#include "player/inventory_manager.h"
 #include "player/follower_behavior.h"
+#include "player/inventory_manager.h"
 #include "player/pet_behavior.h"
 #include "player/power_up_pet.h"
 #include "player/reward_gun.h"

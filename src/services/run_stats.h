@@ -32,9 +32,9 @@ class RunStats {
     int partsBought = 0;
     int evolutions = 0;
     int vibrations = 0;
-    SoundCounts sounds;   // sounds started while this level was open, per clip
+    SoundCounts sounds;     // sounds started while this level was open, per clip
     std::string stateHash;  // the game state when the level was won or lost (empty if it was not)
-    bool closed = false;  // another level was opened after it, or the run ended
+    bool closed = false;    // another level was opened after it, or the run ended
 
     // Seconds of game time from the first tap to the end (or to `now` while it runs).
     double GameSeconds(double now) const;

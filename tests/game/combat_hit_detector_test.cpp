@@ -38,7 +38,7 @@ TEST_F(HitDetectorTest, BreakablePartsGetTheirHealthFromTheEnemy) {
     float expected;
   };
   const Case cases[] = {
-      {Part::Head, true, 50}, {Part::Body, true, 20},      {Part::LeftHand, true, 20},
+      {Part::Head, true, 50},     {Part::Body, true, 20}, {Part::LeftHand, true, 20},
       {Part::RightLeg, true, 20}, {Part::Head, false, 0}, {Part::LeftLeg, false, 0},
   };
   std::vector<std::pair<Part, bool>> parts;
@@ -105,8 +105,11 @@ TEST_F(HitDetectorTest, WhatBreakingEachPartDoesToTheEnemy) {
     int crawls;
     int deaths;
   };
-  const Case cases[] = {{Part::LeftLeg, 1, 0}, {Part::RightLeg, 1, 0}, {Part::LeftHand, 0, 0},
-                        {Part::RightHand, 0, 0}, {Part::Body, 0, 0}};
+  const Case cases[] = {{Part::LeftLeg, 1, 0},
+                        {Part::RightLeg, 1, 0},
+                        {Part::LeftHand, 0, 0},
+                        {Part::RightHand, 0, 0},
+                        {Part::Body, 0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(HitDetector::PartName(c.part));
     auto parts = Build(1000, {{c.part, true}});  // 200 part health

@@ -55,9 +55,7 @@ class ProbeEnemy : public EnemyBehavior {
   void AttackBehavior() override {}
   void TurnToCrawl() override { calls.push_back("TurnToCrawl"); }
   void DieBehavior() override {}
-  void SetHitReaction(const std::string& reaction) override {
-    calls.push_back("SetHitReaction " + reaction);
-  }
+  void SetHitReaction(const std::string& reaction) override { calls.push_back("SetHitReaction " + reaction); }
   void GetHit(float damage) override {
     calls.push_back("GetHit");
     hits.push_back(damage);
@@ -105,7 +103,8 @@ inline Collision Touch(GameObject& other, const Vec3& point = {0, 1, 0}, const V
 
 // A body part: a box with a kinematic body, a joint and a detector, under the enemy's root.
 inline HitDetector* AddPart(Scene& s, GameObject* root, const std::string& name, HitDetector::PartPos part,
-                            bool breakable, const Vec3& localPosition = {0, 1, 0}, const Vec3& size = {0.4f, 0.4f, 0.4f}) {
+                            bool breakable, const Vec3& localPosition = {0, 1, 0},
+                            const Vec3& size = {0.4f, 0.4f, 0.4f}) {
   GameObject* g = s.CreateObject(name, root);
   g->SetLayer(17);
   g->transform().SetLocalPosition(localPosition);

@@ -50,10 +50,10 @@ inline GunPrices UniformGun(std::vector<float> partPrices, float evolvePrice = 5
   return g;
 }
 
-
 struct EconomyRig {
   TestWorld world{60};
-  std::unique_ptr<AnimatorController> buttonController = MakeBoolController("upgrade_button", {"OnFireMode", "CanUpgrade"});
+  std::unique_ptr<AnimatorController> buttonController =
+      MakeBoolController("upgrade_button", {"OnFireMode", "CanUpgrade"});
   std::unique_ptr<AnimatorController> rowController = MakeBoolController("upgrade_row", {"Enough"});
 
   SaveManager* save = nullptr;

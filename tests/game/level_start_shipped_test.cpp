@@ -3,8 +3,8 @@
 // run on behind the upgrade screen and set off by itself when the screen closes.
 #include <gtest/gtest.h>
 
-#include "economy/weapon_upgrade_ui.h"
 #include "app/all_types.h"
+#include "economy/weapon_upgrade_ui.h"
 #include "game_flow/level_control.h"
 #include "platform/data/json_scene_source.h"
 #include "platform/input/scripted_session.h"

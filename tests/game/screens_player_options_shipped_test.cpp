@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "app/all_types.h"
 #include "combat/enemy_behavior.h"
 #include "economy/weapon_upgrade_ui.h"
 #include "feedback/effect_control.h"
 #include "feedback/sound_and_vibration_manager.h"
 #include "feedback/view_comfort.h"
-#include "app/all_types.h"
 #include "game_flow/level_control.h"
 #include "platform/animation/animator.h"
 #include "platform/audio/audio_source.h"

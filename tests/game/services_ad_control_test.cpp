@@ -40,8 +40,8 @@ TEST_F(AdControlTest, TheNetworkGetsTheConfiguredKeyUnlessTheSceneNamesOne) {
   Load();
   world.Frames(1);
   EXPECT_TRUE(configured.ads().IsInitialized());
-  EXPECT_EQ(Log::CapturedCount("Ad network (simulated): initialised with application key " + MaskAppKey(config.adAppKey) +
-                               ", ad types 131, consent given"),
+  EXPECT_EQ(Log::CapturedCount("Ad network (simulated): initialised with application key " +
+                               MaskAppKey(config.adAppKey) + ", ad types 131, consent given"),
             1);
   configured.Uninstall();
   sdks.Install(world.engine());

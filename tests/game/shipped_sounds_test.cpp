@@ -7,10 +7,10 @@
 #include <cmath>
 #include <string>
 
+#include "app/all_types.h"
 #include "combat/enemy_behavior.h"
 #include "dev_keys_switch.h"
 #include "feedback/sound_and_vibration_manager.h"
-#include "app/all_types.h"
 #include "game_flow/level_control.h"
 #include "game_flow/single_stage_manager.h"
 #include "platform/audio/audio_engine.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "combat/enemy_control.h"
 #include "app/all_types.h"
+#include "combat/enemy_control.h"
 #include "game_flow/single_stage_manager.h"
 #include "platform/core/scene.h"
 #include "platform/data/json_scene_source.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "app/all_types.h"
 #include "combat/boss_control.h"
 #include "combat/enemy_control.h"
-#include "app/all_types.h"
 #include "game_flow/level_control.h"
 #include "game_flow/road_selection.h"
 #include "game_flow/single_stage_manager.h"

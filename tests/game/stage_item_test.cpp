@@ -1,9 +1,10 @@
 // Reward items offered by a stage: one pick hides them all and applies only the picked reward, at
 // the end of its half-second flight to the player.
+#include "game_flow/stage_item.h"
+
 #include <gtest/gtest.h>
 
 #include "game_flow/single_stage_manager.h"
-#include "game_flow/stage_item.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "player/character_control.h"

@@ -22,7 +22,8 @@ inline GameObject* AddOneStageLevel(Scene& s, GameObject* parent, const std::str
 // "Levels/Level 1" ... "Levels/Level <count>", each added to the controller's list.
 inline GameObject* AddOneStageLevels(Scene& s, LevelControl& lc, int count) {
   GameObject* root = s.CreateObject("Levels");
-  for (int i = 0; i < count; ++i) lc.LevelList.emplace_back(AddOneStageLevel(s, root, "Level " + std::to_string(i + 1)));
+  for (int i = 0; i < count; ++i)
+    lc.LevelList.emplace_back(AddOneStageLevel(s, root, "Level " + std::to_string(i + 1)));
   return root;
 }
 

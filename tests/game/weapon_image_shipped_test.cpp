@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "economy/weapon_upgrade_ui.h"
 #include "app/all_types.h"
+#include "economy/weapon_upgrade_ui.h"
 #include "platform/data/json_scene_source.h"
 #include "platform/storage/settings.h"
 #include "platform/ui/image.h"
@@ -100,7 +100,7 @@ TEST_F(ShippedGunPicture, FollowsTheNextGunAfterAnEvolution) {
   world.Seconds(1.5);
   WeaponUpgradeUI::Instance->EvolveWeapon();  // as the evolve button's last payment does
   ASSERT_TRUE(world.FramesUntil([] { return CharacterControl::Instance->GetCurrentGunIndex() == 1; }, 10));
-  world.Seconds(2.0);  // the old gun is holstered and the new one drawn
+  world.Seconds(2.0);                               // the old gun is holstered and the new one drawn
   if (!WeaponUpgradeUI::Instance->IsUpgradingOn) {  // the player opens the screen again to see it
     GameUIControl::Instance->ToggleUpgradeWeapon();
     world.Seconds(1.0);

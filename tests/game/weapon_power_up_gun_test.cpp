@@ -53,7 +53,8 @@ struct PowerUpGunTest : ::testing::Test {
       control->InventoryControl = Handle<InventoryManager>(bridge);
       bridge->MainInventory = Handle<Inventory>(inventory);
       upgradeButton = s.CreateObject("Upgrade Button");
-      s.CreateObject("Upgrade Screen")->AddComponent<WeaponUpgradeUI>()->UpgradeButton = Handle<GameObject>(upgradeButton);
+      s.CreateObject("Upgrade Screen")->AddComponent<WeaponUpgradeUI>()->UpgradeButton =
+          Handle<GameObject>(upgradeButton);
     });
     ASSERT_EQ(InventoryManager::Instance, bridge);
     world.Frames(1);  // first active: the stored gun is equipped through the holster sequence

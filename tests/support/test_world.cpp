@@ -18,7 +18,9 @@ TestWorld::~TestWorld() {
   Log::SetConsoleEnabled(true);
 }
 
-Scene& TestWorld::Start(const std::function<void(Scene&)>& build) { return engine_.StartScene("test", build); }
+Scene& TestWorld::Start(const std::function<void(Scene&)>& build) {
+  return engine_.StartScene("test", build);
+}
 
 void TestWorld::Seconds(double seconds) {
   const double end = engine_.clock().unscaledTime + seconds - 1e-9;

@@ -6,7 +6,9 @@
 
 namespace horde {
 
-AnimationSystem::AnimationSystem(Scene&) { animators_.reserve(256); }
+AnimationSystem::AnimationSystem(Scene&) {
+  animators_.reserve(256);
+}
 
 void AnimationSystem::Add(Animator& animator) {
   if (animator.system_ == this && animator.systemSlot_ >= 0) return;

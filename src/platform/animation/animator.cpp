@@ -292,16 +292,20 @@ void Animator::StartCrossFade(int layer, int stateIndex, float seconds, float of
   if (seconds <= 0.0f) {
     lr.current = {stateIndex, offset, offset};
     lr.inTransition = false;
-    if (fromCode) lr.entryPending = true;
-    else QueueEntry(layer, lr.current);
+    if (fromCode)
+      lr.entryPending = true;
+    else
+      QueueEntry(layer, lr.current);
     return;
   }
   lr.next = {stateIndex, offset, offset};
   lr.inTransition = true;
   lr.transitionDuration = seconds;
   lr.transitionElapsed = 0.0f;
-  if (fromCode) lr.nextEntryPending = true;
-  else QueueEntry(layer, lr.next);
+  if (fromCode)
+    lr.nextEntryPending = true;
+  else
+    QueueEntry(layer, lr.next);
 }
 
 int Animator::GetLayerCount() const {
@@ -394,8 +398,7 @@ void Animator::Advance(int layer, StateInstance& instance, float dt) {
   const AnimatorState& state = bound_->layers[layer].states[instance.state];
   instance.previousTime = instance.time;
   instance.time += dt * StateRate(state);
-  if (instance.time > instance.previousTime)
-    CollectEvents(layer, state, instance.previousTime, instance.time, false);
+  if (instance.time > instance.previousTime) CollectEvents(layer, state, instance.previousTime, instance.time, false);
 }
 
 bool Animator::ExitTimeReached(const AnimatorState& state, const StateInstance& instance, float exitTime) const {
@@ -411,12 +414,24 @@ bool Animator::ConditionsHold(const AnimatorTransition& t) const {
     const float v = isInt ? static_cast<float>(p.i) : p.f;
     bool ok = false;
     switch (c.mode) {
-      case AnimatorConditionMode::If: ok = p.b; break;
-      case AnimatorConditionMode::IfNot: ok = !p.b; break;
-      case AnimatorConditionMode::Greater: ok = v > c.threshold; break;
-      case AnimatorConditionMode::Less: ok = v < c.threshold; break;
-      case AnimatorConditionMode::Equals: ok = p.i == static_cast<int>(std::lround(c.threshold)); break;
-      case AnimatorConditionMode::NotEqual: ok = p.i != static_cast<int>(std::lround(c.threshold)); break;
+      case AnimatorConditionMode::If:
+        ok = p.b;
+        break;
+      case AnimatorConditionMode::IfNot:
+        ok = !p.b;
+        break;
+      case AnimatorConditionMode::Greater:
+        ok = v > c.threshold;
+        break;
+      case AnimatorConditionMode::Less:
+        ok = v < c.threshold;
+        break;
+      case AnimatorConditionMode::Equals:
+        ok = p.i == static_cast<int>(std::lround(c.threshold));
+        break;
+      case AnimatorConditionMode::NotEqual:
+        ok = p.i != static_cast<int>(std::lround(c.threshold));
+        break;
     }
     if (!ok) return false;
   }
@@ -485,9 +500,8 @@ void Animator::SampleState(const AnimatorState& state, float time, PoseBuffer& i
   }
   const auto& motions = state.blend;
   const ParameterValue& p = params_[state.blendParameterIndex];
-  const float v = bound_->parameters[state.blendParameterIndex].type == AnimatorParameterType::Int
-                      ? static_cast<float>(p.i)
-                      : p.f;
+  const float v =
+      bound_->parameters[state.blendParameterIndex].type == AnimatorParameterType::Int ? static_cast<float>(p.i) : p.f;
   if (v <= motions.front().threshold || motions.size() == 1) {
     ApplyTracks(motions.front().pose, t, io.position, io.rotation);
     return;
@@ -555,8 +569,10 @@ void Animator::Dispatch() {
   for (size_t k = 0; k < effects_.size(); ++k) {
     if (!isActiveAndEnabled()) break;
     const Effect e = effects_[k];
-    if (e.behaviour) e.behaviour->OnStateEnter(*this, e.layer);
-    else FireEvent(*e.event);
+    if (e.behaviour)
+      e.behaviour->OnStateEnter(*this, e.layer);
+    else
+      FireEvent(*e.event);
   }
   effects_.clear();
 }

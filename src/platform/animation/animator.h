@@ -79,8 +79,7 @@ class Animator : public Component {
   void CrossFadeInFixedTime(int stateId, float seconds, int layer = -1, float normalizedTimeOffset = 0.0f) {
     CrossFadeState(stateId, {}, seconds, true, layer, normalizedTimeOffset);
   }
-  void CrossFadeInFixedTime(std::string_view state, float seconds, int layer = -1,
-                            float normalizedTimeOffset = 0.0f) {
+  void CrossFadeInFixedTime(std::string_view state, float seconds, int layer = -1, float normalizedTimeOffset = 0.0f) {
     CrossFadeState(Hash(state), state, seconds, true, layer, normalizedTimeOffset);
   }
 

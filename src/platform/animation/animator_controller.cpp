@@ -133,11 +133,14 @@ bool ModeFits(AnimatorConditionMode mode, AnimatorParameterType type) {
   using T = AnimatorParameterType;
   switch (mode) {
     case M::If:
-    case M::IfNot: return type == T::Bool || type == T::Trigger;
+    case M::IfNot:
+      return type == T::Bool || type == T::Trigger;
     case M::Greater:
-    case M::Less: return type == T::Float || type == T::Int;
+    case M::Less:
+      return type == T::Float || type == T::Int;
     case M::Equals:
-    case M::NotEqual: return type == T::Int;
+    case M::NotEqual:
+      return type == T::Int;
   }
   return false;
 }
@@ -148,9 +151,12 @@ bool SetBehaviourField(void* object, const FieldInfo& f, const std::string& text
   char* end = nullptr;
   switch (f.kind) {
     case FieldKind::Bool:
-      if (text == "true" || text == "1") *static_cast<bool*>(p) = true;
-      else if (text == "false" || text == "0") *static_cast<bool*>(p) = false;
-      else return error = "expected true or false, got '" + text + "'", false;
+      if (text == "true" || text == "1")
+        *static_cast<bool*>(p) = true;
+      else if (text == "false" || text == "0")
+        *static_cast<bool*>(p) = false;
+      else
+        return error = "expected true or false, got '" + text + "'", false;
       return true;
     case FieldKind::Int: {
       long v = std::strtol(text.c_str(), &end, 10);
@@ -164,18 +170,22 @@ bool SetBehaviourField(void* object, const FieldInfo& f, const std::string& text
       *static_cast<float*>(p) = v;
       return true;
     }
-    case FieldKind::String: *static_cast<std::string*>(p) = text; return true;
+    case FieldKind::String:
+      *static_cast<std::string*>(p) = text;
+      return true;
     case FieldKind::Enum:
       if (auto v = f.enumInfo->ValueOf(text)) {
         *static_cast<int*>(p) = *v;
         return true;
       }
-      if (long v = std::strtol(text.c_str(), &end, 10); !text.empty() && !*end && f.enumInfo->NameOf(static_cast<int>(v))) {
+      if (long v = std::strtol(text.c_str(), &end, 10);
+          !text.empty() && !*end && f.enumInfo->NameOf(static_cast<int>(v))) {
         *static_cast<int*>(p) = static_cast<int>(v);
         return true;
       }
       return error = "'" + text + "' is not a value of this enumeration", false;
-    default: return error = std::string("a ") + FieldKindName(f.kind) + " field cannot be set here", false;
+    default:
+      return error = std::string("a ") + FieldKindName(f.kind) + " field cannot be set here", false;
   }
 }
 
@@ -242,10 +252,14 @@ struct Preparer {
                      [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
     for (auto& e : s.events) {
       if (e.function.empty()) return Fail(where, "an event has no function");
-      if (!e.stringParameter.empty()) e.arg = EventArg::String(e.stringParameter);
-      else if (e.intParameter != 0) e.arg = EventArg::Int(e.intParameter);
-      else if (e.floatParameter != 0.0f) e.arg = EventArg::Float(e.floatParameter);
-      else e.arg = EventArg{};
+      if (!e.stringParameter.empty())
+        e.arg = EventArg::String(e.stringParameter);
+      else if (e.intParameter != 0)
+        e.arg = EventArg::Int(e.intParameter);
+      else if (e.floatParameter != 0.0f)
+        e.arg = EventArg::Float(e.floatParameter);
+      else
+        e.arg = EventArg{};
       // Every value travels, so an operation taking an int or float reads what was given.
       e.arg.intValue = e.intParameter;
       e.arg.floatValue = e.floatParameter;
@@ -279,7 +293,8 @@ struct Preparer {
     if (index < 0) return Fail(where, "unknown parameter '" + cond.parameter + "'");
     auto type = c.parameters[index].type;
     if (!ModeFits(cond.mode, type))
-      return Fail(where, std::string("condition mode ") + EnumTraits<AnimatorConditionMode>::Info().NameOf(static_cast<int>(cond.mode))->c_str() +
+      return Fail(where, std::string("condition mode ") +
+                             EnumTraits<AnimatorConditionMode>::Info().NameOf(static_cast<int>(cond.mode))->c_str() +
                              " does not fit " + ParameterTypeText(type) + " parameter '" + cond.parameter + "'");
     cond.parameterIndex = index;
     return true;
@@ -306,8 +321,8 @@ struct Preparer {
     layer.anyStateTransitions.clear();
     for (size_t i = 0; i < layer.transitions.size(); ++i) {
       auto& t = layer.transitions[i];
-      std::string tw = where + " transition " + (t.anyState ? std::string("Any State") : "'" + t.from + "'") +
-                       " -> '" + t.to + "'";
+      std::string tw =
+          where + " transition " + (t.anyState ? std::string("Any State") : "'" + t.from + "'") + " -> '" + t.to + "'";
       t.toIndex = layer.FindState(AnimatorHash(t.to));
       if (t.toIndex < 0) return Fail(tw, "unknown destination state");
       if (!t.anyState) {
@@ -318,8 +333,10 @@ struct Preparer {
       if (!t.hasExitTime && t.conditions.empty()) return Fail(tw, "needs a condition or an exit time");
       for (auto& cond : t.conditions)
         if (!Condition(cond, tw)) return false;
-      if (t.anyState) layer.anyStateTransitions.push_back(static_cast<int>(i));
-      else layer.states[t.fromIndex].transitions.push_back(static_cast<int>(i));
+      if (t.anyState)
+        layer.anyStateTransitions.push_back(static_cast<int>(i));
+      else
+        layer.states[t.fromIndex].transitions.push_back(static_cast<int>(i));
     }
     return true;
   }

@@ -20,8 +20,7 @@ enum class AnimatorConditionMode { If = 0, IfNot = 1, Greater = 2, Less = 3, Equ
 
 }  // namespace horde
 
-HORDE_ENUM(horde::AnimatorParameterType,
-           {{"Float", 0}, {"Int", 1}, {"Bool", 2}, {"Trigger", 3}})
+HORDE_ENUM(horde::AnimatorParameterType, {{"Float", 0}, {"Int", 1}, {"Bool", 2}, {"Trigger", 3}})
 HORDE_ENUM(horde::AnimatorConditionMode,
            {{"If", 0}, {"IfNot", 1}, {"Greater", 2}, {"Less", 3}, {"Equals", 4}, {"NotEqual", 5}})
 
@@ -164,7 +163,7 @@ struct AnimatorLayer {
   HORDE_STRUCT(AnimatorLayer)
  public:
   std::string name;
-  float weight = 1.0f;  // the first layer always counts fully
+  float weight = 1.0f;       // the first layer always counts fully
   std::string defaultState;  // entry state; the first state when empty
   std::vector<AnimatorState> states;
   std::vector<AnimatorTransition> transitions;

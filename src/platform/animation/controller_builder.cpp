@@ -67,7 +67,9 @@ ControllerBuilder& ControllerBuilder::State(const std::string& name, float lengt
   return *this;
 }
 
-AnimatorState& ControllerBuilder::LastState() { return CurrentLayer().states.back(); }
+AnimatorState& ControllerBuilder::LastState() {
+  return CurrentLayer().states.back();
+}
 
 ControllerBuilder& ControllerBuilder::Event(float time, const std::string& function) {
   AnimationEvent e;
@@ -155,7 +157,9 @@ ControllerBuilder& ControllerBuilder::AnyTransition(const std::string& to, std::
   return *this;
 }
 
-AnimatorTransition& ControllerBuilder::LastTransition() { return CurrentLayer().transitions.back(); }
+AnimatorTransition& ControllerBuilder::LastTransition() {
+  return CurrentLayer().transitions.back();
+}
 
 std::unique_ptr<AnimatorController> ControllerBuilder::Build(std::string* error) {
   std::string message;
@@ -167,7 +171,9 @@ std::unique_ptr<AnimatorController> ControllerBuilder::Build(std::string* error)
   return std::move(controller_);
 }
 
-AnimatorCondition ControllerBuilder::If(const std::string& p) { return MakeCondition(p, AnimatorConditionMode::If, 0); }
+AnimatorCondition ControllerBuilder::If(const std::string& p) {
+  return MakeCondition(p, AnimatorConditionMode::If, 0);
+}
 AnimatorCondition ControllerBuilder::IfNot(const std::string& p) {
   return MakeCondition(p, AnimatorConditionMode::IfNot, 0);
 }

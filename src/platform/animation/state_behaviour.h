@@ -36,22 +36,26 @@ void RegisterStateBehaviour(const std::string& name, StateBehaviourFactory facto
 }  // namespace horde
 
 // In a behaviour class body: HORDE_STATE_BEHAVIOUR(PlaySound, StateBehaviour).
-#define HORDE_STATE_BEHAVIOUR(Type, Base)                                    \
- public:                                                                     \
-  using Super = Base;                                                        \
-  static const ::horde::TypeInfo& StaticType();                              \
-  const ::horde::TypeInfo& GetType() const override { return StaticType(); } \
-  void* ReflectedObject() override { return this; }                          \
+#define HORDE_STATE_BEHAVIOUR(Type, Base)             \
+ public:                                              \
+  using Super = Base;                                 \
+  static const ::horde::TypeInfo& StaticType();       \
+  const ::horde::TypeInfo& GetType() const override { \
+    return StaticType();                              \
+  }                                                   \
+  void* ReflectedObject() override {                  \
+    return this;                                      \
+  }                                                   \
   static void Describe(::horde::TypeBuilder<Type>& b);
 
 // In the .cpp, followed by `void Type::Describe(TypeBuilder<Type>& b) { ... }`. Calling
 // StaticType() (from the module's Register...Types) makes the name known to controllers.
-#define HORDE_DEFINE_STATE_BEHAVIOUR(Type)                                                             \
-  const ::horde::TypeInfo& Type::StaticType() {                                                        \
-    static const ::horde::TypeInfo& info = []() -> const ::horde::TypeInfo& {                                                     \
-      const ::horde::TypeInfo& t = ::horde::detail::BuildType<Type>(#Type, &Super::StaticType(), false); \
+#define HORDE_DEFINE_STATE_BEHAVIOUR(Type)                                                                      \
+  const ::horde::TypeInfo& Type::StaticType() {                                                                 \
+    static const ::horde::TypeInfo& info = []() -> const ::horde::TypeInfo& {                                   \
+      const ::horde::TypeInfo& t = ::horde::detail::BuildType<Type>(#Type, &Super::StaticType(), false);        \
       ::horde::detail::RegisterStateBehaviour(t.name, []() -> ::horde::StateBehaviour* { return new Type(); }); \
-      return t;                                                                                        \
-    }();                                                                                               \
-    return info;                                                                                       \
+      return t;                                                                                                 \
+    }();                                                                                                        \
+    return info;                                                                                                \
   }

@@ -16,7 +16,8 @@ bool LoadWavFile(const std::string& path, std::vector<float>& out, int& sampleRa
     return false;
   }
   SDL_AudioCVT cvt;
-  if (SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_F32SYS, 1, wavFormat.freq) < 0) {
+  if (SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_F32SYS, 1, wavFormat.freq) <
+      0) {
     error = "cannot convert WAV file '" + path + "': " + SDL_GetError();
     SDL_FreeWAV(buffer);
     return false;

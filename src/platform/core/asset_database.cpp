@@ -27,7 +27,9 @@ bool AssetDatabase::Remove(std::string_view id) {
   return true;
 }
 
-void AssetDatabase::Clear() { assets_.clear(); }
+void AssetDatabase::Clear() {
+  assets_.clear();
+}
 
 std::vector<const Asset*> AssetDatabase::All() const {
   std::vector<const Asset*> out;

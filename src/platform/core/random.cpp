@@ -15,9 +15,15 @@ void Random::Seed(uint64_t seed) {
   gSeed = seed;
   Gen().seed(static_cast<std::mt19937::result_type>(seed ^ (seed >> 32)));
 }
-uint64_t Random::CurrentSeed() { return gSeed; }
-uint32_t Random::NextU32() { return static_cast<uint32_t>(Gen()()); }
-float Random::Value() { return static_cast<float>(static_cast<double>(NextU32()) / 4294967295.0); }
+uint64_t Random::CurrentSeed() {
+  return gSeed;
+}
+uint32_t Random::NextU32() {
+  return static_cast<uint32_t>(Gen()());
+}
+float Random::Value() {
+  return static_cast<float>(static_cast<double>(NextU32()) / 4294967295.0);
+}
 float Random::Range(float a, float b) {
   const float v = a + (b - a) * Value();
   return v;

@@ -144,7 +144,7 @@ class Scene {
   bool live_ = false;
   bool tearingDown_ = false;
   std::vector<std::unique_ptr<GameObject>> roots_;
-  std::vector<Component*> updates_;   // nulls are compacted at the end of the frame
+  std::vector<Component*> updates_;  // nulls are compacted at the end of the frame
   std::vector<Component*> pendingStarts_;
   std::vector<Handle<Component>> pendingStartsScratch_;
   std::vector<RoutineEntry> routines_;

@@ -49,8 +49,10 @@ Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
 
 void Transform::Rotate(const Vec3& e, bool world) {
   const Quat q = math::Euler(e);
-  if (world) SetRotation(q * rotation());
-  else localRotation_ = glm::normalize(localRotation_ * q);
+  if (world)
+    SetRotation(q * rotation());
+  else
+    localRotation_ = glm::normalize(localRotation_ * q);
 }
 
 void Transform::LookAt(const Vec3& target, const Vec3& up) {

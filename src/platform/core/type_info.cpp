@@ -8,21 +8,36 @@ namespace horde {
 
 const char* FieldKindName(FieldKind kind) {
   switch (kind) {
-    case FieldKind::Bool: return "a boolean";
-    case FieldKind::Int: return "an integer";
-    case FieldKind::Float: return "a number";
-    case FieldKind::String: return "a string";
-    case FieldKind::Enum: return "an enumeration name";
-    case FieldKind::Vec2: return "an array of 2 numbers";
-    case FieldKind::Vec3: return "an array of 3 numbers";
-    case FieldKind::Vec4: return "an array of 4 numbers";
-    case FieldKind::Color: return "a colour ([r, g, b] or [r, g, b, a] or \"#rrggbb\")";
-    case FieldKind::Quat: return "Euler angles in degrees ([x, y, z])";
-    case FieldKind::ObjectRef: return "an object path";
-    case FieldKind::ComponentRef: return "a component reference";
-    case FieldKind::AssetRef: return "an asset id";
-    case FieldKind::Struct: return "an object";
-    case FieldKind::List: return "an array";
+    case FieldKind::Bool:
+      return "a boolean";
+    case FieldKind::Int:
+      return "an integer";
+    case FieldKind::Float:
+      return "a number";
+    case FieldKind::String:
+      return "a string";
+    case FieldKind::Enum:
+      return "an enumeration name";
+    case FieldKind::Vec2:
+      return "an array of 2 numbers";
+    case FieldKind::Vec3:
+      return "an array of 3 numbers";
+    case FieldKind::Vec4:
+      return "an array of 4 numbers";
+    case FieldKind::Color:
+      return "a colour ([r, g, b] or [r, g, b, a] or \"#rrggbb\")";
+    case FieldKind::Quat:
+      return "Euler angles in degrees ([x, y, z])";
+    case FieldKind::ObjectRef:
+      return "an object path";
+    case FieldKind::ComponentRef:
+      return "a component reference";
+    case FieldKind::AssetRef:
+      return "an asset id";
+    case FieldKind::Struct:
+      return "an object";
+    case FieldKind::List:
+      return "an array";
   }
   return "?";
 }

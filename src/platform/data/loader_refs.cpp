@@ -1,7 +1,7 @@
 // Resolving references once the scene (or template) is complete, so order in a file never matters.
 // Paths name objects from the scene's roots, or from the template root inside a template; "./" starts
-// at the template or instance root, or at the root object of a spliced file. Every name along a referenced path must be unique among its
-// siblings, so a reference cannot silently pick the wrong one of two.
+// at the template or instance root, or at the root object of a spliced file. Every name along a referenced path must be
+// unique among its siblings, so a reference cannot silently pick the wrong one of two.
 #include "platform/data/loader.h"
 
 namespace horde::data {

@@ -18,7 +18,9 @@ float WrapAngle(float degrees) {
   return a;
 }
 
-float DeltaAngle(float current, float target) { return WrapAngle(target - current); }
+float DeltaAngle(float current, float target) {
+  return WrapAngle(target - current);
+}
 
 Quat Euler(const Vec3& d) {
   const Quat qx = glm::angleAxis(d.x * kDeg2Rad, kRight);
@@ -69,7 +71,9 @@ Quat LookRotation(const Vec3& forwardIn, const Vec3& upIn) {
   return glm::normalize(glm::quat_cast(m));
 }
 
-Quat Slerp(const Quat& a, const Quat& b, float t) { return glm::slerp(a, b, Clamp01(t)); }
+Quat Slerp(const Quat& a, const Quat& b, float t) {
+  return glm::slerp(a, b, Clamp01(t));
+}
 
 float Angle(const Quat& a, const Quat& b) {
   const float d = std::fabs(glm::dot(glm::normalize(a), glm::normalize(b)));

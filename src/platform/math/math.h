@@ -1,11 +1,10 @@
 #pragma once
 // The engine's math conventions: +x right, +y up, +z forward (left-handed), angles in degrees at the
 // API, Euler angles applied roll (z), then pitch (x), then yaw (y).
-#include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
-
 #include <algorithm>
 #include <cmath>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 namespace horde {
 
@@ -34,9 +33,15 @@ inline constexpr Vec3 kForward{0, 0, 1};
 inline constexpr Vec3 kRight{1, 0, 0};
 inline constexpr Vec3 kUp{0, 1, 0};
 
-inline float Clamp(float v, float lo, float hi) { return std::min(std::max(v, lo), hi); }
-inline float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
-inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
+inline float Clamp(float v, float lo, float hi) {
+  return std::min(std::max(v, lo), hi);
+}
+inline float Clamp01(float v) {
+  return Clamp(v, 0.0f, 1.0f);
+}
+inline float Lerp(float a, float b, float t) {
+  return a + (b - a) * Clamp01(t);
+}
 inline float MoveTowards(float current, float target, float maxDelta) {
   if (std::fabs(target - current) <= maxDelta) return target;
   return current + (target > current ? maxDelta : -maxDelta);
@@ -47,7 +52,9 @@ float DeltaAngle(float current, float target);
 
 // Rotation from Euler angles in degrees (x pitch, y yaw, z roll): roll first, then pitch, then yaw.
 Quat Euler(const Vec3& degrees);
-inline Quat Euler(float x, float y, float z) { return Euler(Vec3{x, y, z}); }
+inline Quat Euler(float x, float y, float z) {
+  return Euler(Vec3{x, y, z});
+}
 // Euler angles in degrees, each in [0, 360), inverse of Euler().
 Vec3 ToEuler(const Quat& q);
 Quat AngleAxis(float degrees, const Vec3& axis);
@@ -59,7 +66,9 @@ float Angle(const Quat& a, const Quat& b);
 float Angle(const Vec3& a, const Vec3& b);
 Vec3 MoveTowards(const Vec3& current, const Vec3& target, float maxDistance);
 Vec3 SafeNormalize(const Vec3& v);
-inline float Distance(const Vec3& a, const Vec3& b) { return glm::length(a - b); }
+inline float Distance(const Vec3& a, const Vec3& b) {
+  return glm::length(a - b);
+}
 
 // Translation * rotation * scale.
 Mat4 TRS(const Vec3& position, const Quat& rotation, const Vec3& scale);

@@ -23,13 +23,21 @@ void CharacterJoint::Describe(TypeBuilder<CharacterJoint>& b) {
 CharacterJoint::CharacterJoint() : state_(std::make_unique<physics_detail::JointState>(*this)) {}
 CharacterJoint::~CharacterJoint() = default;
 
-physics_detail::JointState& CharacterJoint::State() { return *state_; }
-bool CharacterJoint::isConnected() const { return state_->inWorld; }
+physics_detail::JointState& CharacterJoint::State() {
+  return *state_;
+}
+bool CharacterJoint::isConnected() const {
+  return state_->inWorld;
+}
 
-void CharacterJoint::OnEnable() { scene().System<PhysicsWorld>().AddJoint(*this); }
+void CharacterJoint::OnEnable() {
+  scene().System<PhysicsWorld>().AddJoint(*this);
+}
 void CharacterJoint::OnDisable() {
   if (state_->world) state_->world->RemoveJoint(*state_);
 }
-void CharacterJoint::OnDestroy() { OnDisable(); }
+void CharacterJoint::OnDestroy() {
+  OnDisable();
+}
 
 }  // namespace horde

@@ -10,8 +10,12 @@ namespace horde {
 namespace {
 constexpr float kCollapsed = 1e-5f;
 
-Vec3 Abs(const Vec3& v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
-float MaxAxis(const Vec3& v) { return std::max(v.x, std::max(v.y, v.z)); }
+Vec3 Abs(const Vec3& v) {
+  return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
+}
+float MaxAxis(const Vec3& v) {
+  return std::max(v.x, std::max(v.y, v.z));
+}
 
 ColliderDims CapsuleDims(const Vec3& center, float radius, float height, int direction, const Vec3& lossyScale) {
   const Vec3 s = Abs(lossyScale);
@@ -28,12 +32,16 @@ ColliderDims CapsuleDims(const Vec3& center, float radius, float height, int dir
 }  // namespace
 
 HORDE_DEFINE_COMPONENT(Collider)
-void Collider::Describe(TypeBuilder<Collider>& b) { b.Field("center", &Collider::center).Field("isTrigger", &Collider::isTrigger_); }
+void Collider::Describe(TypeBuilder<Collider>& b) {
+  b.Field("center", &Collider::center).Field("isTrigger", &Collider::isTrigger_);
+}
 
 Collider::Collider() : state_(std::make_unique<physics_detail::ColliderState>(*this)) {}
 Collider::~Collider() = default;
 
-physics_detail::ColliderState& Collider::State() { return *state_; }
+physics_detail::ColliderState& Collider::State() {
+  return *state_;
+}
 
 void Collider::SetTrigger(bool trigger) {
   if (trigger == isTrigger_) return;
@@ -46,11 +54,15 @@ Rigidbody* Collider::attachedRigidbody() const {
   return state_->listed && b ? b->owner : nullptr;
 }
 
-void Collider::OnEnable() { scene().System<PhysicsWorld>().AddCollider(*this); }
+void Collider::OnEnable() {
+  scene().System<PhysicsWorld>().AddCollider(*this);
+}
 void Collider::OnDisable() {
   if (state_->world) state_->world->RemoveCollider(*state_);
 }
-void Collider::OnDestroy() { OnDisable(); }
+void Collider::OnDestroy() {
+  OnDisable();
+}
 
 // Sizes a collider may have in the data: never negative, and far below where the physics loses
 // precision (a 1e30 box swallows the world).

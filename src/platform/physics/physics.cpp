@@ -30,7 +30,9 @@ Settings& Global() {
   return settings;
 }
 
-bool ValidLayer(int layer) { return layer >= 0 && layer < Physics::kLayerCount; }
+bool ValidLayer(int layer) {
+  return layer >= 0 && layer < Physics::kLayerCount;
+}
 
 PhysicsWorld* CurrentWorld() {
   Engine* e = Engine::Current();
@@ -41,9 +43,15 @@ PhysicsWorld* CurrentWorld() {
 }  // namespace
 
 namespace physics_detail {
-unsigned LayerRow(int layer) { return ValidLayer(layer) ? Global().rows[layer] : 0u; }
-bool LayersCollide(int a, int b) { return ValidLayer(a) && ValidLayer(b) && (Global().rows[a] >> b & 1u); }
-unsigned LayerMatrixVersion() { return Global().version; }
+unsigned LayerRow(int layer) {
+  return ValidLayer(layer) ? Global().rows[layer] : 0u;
+}
+bool LayersCollide(int a, int b) {
+  return ValidLayer(a) && ValidLayer(b) && (Global().rows[a] >> b & 1u);
+}
+unsigned LayerMatrixVersion() {
+  return Global().version;
+}
 }  // namespace physics_detail
 
 void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
@@ -73,10 +81,16 @@ void Physics::ResetLayerCollisions() {
   ++s.version;
 }
 
-unsigned Physics::LayerCollisionMask(int layer) { return physics_detail::LayerRow(layer); }
+unsigned Physics::LayerCollisionMask(int layer) {
+  return physics_detail::LayerRow(layer);
+}
 
-Vec3 Physics::gravity() { return Global().gravity; }
-void Physics::SetGravity(const Vec3& g) { Global().gravity = g; }
+Vec3 Physics::gravity() {
+  return Global().gravity;
+}
+void Physics::SetGravity(const Vec3& g) {
+  Global().gravity = g;
+}
 
 bool Physics::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, int layerMask, RaycastHit& hit) {
   PhysicsWorld* w = CurrentWorld();
@@ -116,7 +130,11 @@ void Physics::SyncTransforms() {
   if (PhysicsWorld* w = CurrentWorld()) w->SyncTransforms();
 }
 
-Transform* RaycastHit::transform() const { return gameObject ? &gameObject->transform() : nullptr; }
-Transform& Collision::transform() const { return gameObject->transform(); }
+Transform* RaycastHit::transform() const {
+  return gameObject ? &gameObject->transform() : nullptr;
+}
+Transform& Collision::transform() const {
+  return gameObject->transform();
+}
 
 }  // namespace horde

@@ -57,11 +57,15 @@ void Rigidbody::SetContinuous(bool continuous) {
 Rigidbody::Rigidbody() : state_(std::make_unique<BodyState>(*this)) {}
 Rigidbody::~Rigidbody() = default;
 
-BodyState& Rigidbody::State() { return *state_; }
+BodyState& Rigidbody::State() {
+  return *state_;
+}
 
 namespace {
 // The simulation owns the velocity of a dynamic body while it is in the world.
-bool Simulated(const BodyState& s) { return s.inWorld && s.dynamic(); }
+bool Simulated(const BodyState& s) {
+  return s.inWorld && s.dynamic();
+}
 }  // namespace
 
 Vec3 Rigidbody::velocity() const {
@@ -98,20 +102,36 @@ void Rigidbody::AddForce(const Vec3& force, ForceMode mode) {
   const float m = std::max(mass_, 1e-6f);
   if (Simulated(s)) {
     switch (mode) {
-      case ForceMode::Force: s.rb->applyCentralForce(ToBt(force)); break;
-      case ForceMode::Acceleration: s.rb->applyCentralForce(ToBt(force * m)); break;
-      case ForceMode::Impulse: s.rb->applyCentralImpulse(ToBt(force)); break;
-      case ForceMode::VelocityChange: s.rb->setLinearVelocity(s.rb->getLinearVelocity() + ToBt(force)); break;
+      case ForceMode::Force:
+        s.rb->applyCentralForce(ToBt(force));
+        break;
+      case ForceMode::Acceleration:
+        s.rb->applyCentralForce(ToBt(force * m));
+        break;
+      case ForceMode::Impulse:
+        s.rb->applyCentralImpulse(ToBt(force));
+        break;
+      case ForceMode::VelocityChange:
+        s.rb->setLinearVelocity(s.rb->getLinearVelocity() + ToBt(force));
+        break;
     }
     s.rb->activate(true);
     return;
   }
   // Continuous bodies (and bodies not yet in the world) keep forces for their next step.
   switch (mode) {
-    case ForceMode::Force: s.pendingAccel += force / m; break;
-    case ForceMode::Acceleration: s.pendingAccel += force; break;
-    case ForceMode::Impulse: s.velocity += force / m; break;
-    case ForceMode::VelocityChange: s.velocity += force; break;
+    case ForceMode::Force:
+      s.pendingAccel += force / m;
+      break;
+    case ForceMode::Acceleration:
+      s.pendingAccel += force;
+      break;
+    case ForceMode::Impulse:
+      s.velocity += force / m;
+      break;
+    case ForceMode::VelocityChange:
+      s.velocity += force;
+      break;
   }
 }
 
@@ -121,16 +141,22 @@ Vec3 Rigidbody::position() const {
   return physics_detail::WorldPose(gameObject()).position;
 }
 
-bool Rigidbody::IsSleeping() const { return Simulated(*state_) && !state_->rb->isActive(); }
+bool Rigidbody::IsSleeping() const {
+  return Simulated(*state_) && !state_->rb->isActive();
+}
 
 void Rigidbody::WakeUp() {
   if (Simulated(*state_)) state_->rb->activate(true);
 }
 
-void Rigidbody::OnEnable() { scene().System<PhysicsWorld>().AddBody(*this); }
+void Rigidbody::OnEnable() {
+  scene().System<PhysicsWorld>().AddBody(*this);
+}
 void Rigidbody::OnDisable() {
   if (state_->world) state_->world->RemoveBody(*state_);
 }
-void Rigidbody::OnDestroy() { OnDisable(); }
+void Rigidbody::OnDestroy() {
+  OnDisable();
+}
 
 }  // namespace horde

@@ -15,8 +15,12 @@ btVector3 BoxHalf(const ColliderDims& d) {
   return {std::max(d.halfExtents.x, kMinExtent), std::max(d.halfExtents.y, kMinExtent),
           std::max(d.halfExtents.z, kMinExtent)};
 }
-float Radius(const ColliderDims& d) { return std::max(d.radius, kMinExtent); }
-float Cylinder(const ColliderDims& d) { return std::max(0.0f, d.height - 2.0f * Radius(d)); }
+float Radius(const ColliderDims& d) {
+  return std::max(d.radius, kMinExtent);
+}
+float Cylinder(const ColliderDims& d) {
+  return std::max(0.0f, d.height - 2.0f * Radius(d));
+}
 
 void SetBoxMargin(btBoxShape* box, const btVector3& half) {
   box->setMargin(std::min(kBoxMargin, 0.2f * half.minAxis()));
@@ -32,8 +36,10 @@ btConvexInternalShape* NewShape(const ColliderDims& d) {
       SetBoxMargin(box, half);
       return box;
     }
-    case ColliderShape::Sphere: return new btSphereShape(Radius(d));
-    case ColliderShape::Capsule: return new btCapsuleShape(Radius(d), Cylinder(d));
+    case ColliderShape::Sphere:
+      return new btSphereShape(Radius(d));
+    case ColliderShape::Capsule:
+      return new btCapsuleShape(Radius(d), Cylinder(d));
   }
   return nullptr;
 }
@@ -49,7 +55,9 @@ void Reshape(btConvexInternalShape* shape, const ColliderDims& d) {
       SetBoxMargin(box, half);
       break;
     }
-    case ColliderShape::Sphere: static_cast<btSphereShape*>(shape)->setUnscaledRadius(Radius(d)); break;
+    case ColliderShape::Sphere:
+      static_cast<btSphereShape*>(shape)->setUnscaledRadius(Radius(d));
+      break;
     case ColliderShape::Capsule: {
       auto* capsule = static_cast<btCapsuleShape*>(shape);
       capsule->~btCapsuleShape();
@@ -62,9 +70,15 @@ void Reshape(btConvexInternalShape* shape, const ColliderDims& d) {
 
 void DeleteShape(btConvexInternalShape* shape, ColliderShape kind) {
   switch (kind) {
-    case ColliderShape::Box: delete static_cast<btBoxShape*>(shape); break;
-    case ColliderShape::Sphere: delete static_cast<btSphereShape*>(shape); break;
-    case ColliderShape::Capsule: delete static_cast<btCapsuleShape*>(shape); break;
+    case ColliderShape::Box:
+      delete static_cast<btBoxShape*>(shape);
+      break;
+    case ColliderShape::Sphere:
+      delete static_cast<btSphereShape*>(shape);
+      break;
+    case ColliderShape::Capsule:
+      delete static_cast<btCapsuleShape*>(shape);
+      break;
   }
 }
 
@@ -72,8 +86,10 @@ btTransform ShapeOffset(const ColliderDims& d) {
   btQuaternion q = btQuaternion::getIdentity();
   if (d.shape == ColliderShape::Capsule) {
     // The library's capsule stands along y; turn it onto the collider's axis.
-    if (d.axis == 0) q = btQuaternion(btVector3(0, 0, 1), -SIMD_HALF_PI);
-    else if (d.axis == 2) q = btQuaternion(btVector3(1, 0, 0), SIMD_HALF_PI);
+    if (d.axis == 0)
+      q = btQuaternion(btVector3(0, 0, 1), -SIMD_HALF_PI);
+    else if (d.axis == 2)
+      q = btQuaternion(btVector3(1, 0, 0), SIMD_HALF_PI);
   }
   return btTransform(q, ToBt(d.center));
 }

@@ -13,7 +13,9 @@ using namespace physics_detail;
 
 namespace {
 
-float SphereRadius(const BodyState& b) { return static_cast<const btSphereShape*>(b.solids[0]->shape)->getRadius(); }
+float SphereRadius(const BodyState& b) {
+  return static_cast<const btSphereShape*>(b.solids[0]->shape)->getRadius();
+}
 
 // Whether p lies within `reach` of a collider's shape placed at w (inside counts).
 bool Within(const ColliderState& c, const btTransform& w, const btVector3& p, float reach) {

@@ -17,7 +17,9 @@ namespace {
 
 constexpr float kFarAway = 1e5f;
 
-bool InMask(int layerMask, int layer) { return (static_cast<unsigned>(layerMask) >> layer & 1u) != 0; }
+bool InMask(int layerMask, int layer) {
+  return (static_cast<unsigned>(layerMask) >> layer & 1u) != 0;
+}
 
 // Rays are answered in closed form per collider while the library walks its bounding volumes.
 struct RayCallback : btCollisionWorld::RayResultCallback {
@@ -75,13 +77,16 @@ struct CastCallback : btCollisionWorld::ConvexResultCallback {
   }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
     if (r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
-    ColliderState* c = world.Leaf(r.m_hitCollisionObject, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
+    ColliderState* c =
+        world.Leaf(r.m_hitCollisionObject, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
     if (!c || c->dims.collapsed) return m_closestHitFraction;
-    btVector3 n = normalInWorld ? r.m_hitNormalLocal : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    btVector3 n = normalInWorld ? r.m_hitNormalLocal
+                                : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     if (n.fuzzyZero()) return m_closestHitFraction;
     n.normalize();
     if (self) {
-      if (c->trigger || !LayersCollide(self->layer, c->layer) || world.IsIgnored(self->id, c->id)) return m_closestHitFraction;
+      if (c->trigger || !LayersCollide(self->layer, c->layer) || world.IsIgnored(self->id, c->id))
+        return m_closestHitFraction;
       if (n.dot(motion) >= 0) return m_closestHitFraction;
     } else if (!InMask(mask, c->layer)) {
       return m_closestHitFraction;
@@ -168,7 +173,8 @@ bool PrepareRay(const Vec3& direction, float maxDistance, Vec3& dir, float& leng
 
 }  // namespace
 
-bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, int layerMask, RaycastHit& hit) {
+bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, int layerMask,
+                           RaycastHit& hit) {
   Vec3 dir;
   float length = 0;
   if (!PrepareRay(direction, maxDistance, dir, length)) return false;
@@ -238,14 +244,15 @@ void PhysicsWorld::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
     const btCollisionObject* ob = sb.placed == Placement::Solid ? (sb.body ? sb.body->rb : nullptr) : sb.object;
     if (oa && ob && oa->getBroadphaseHandle() && ob->getBroadphaseHandle())
       w.broadphase.getOverlappingPairCache()->removeOverlappingPair(
-          const_cast<btBroadphaseProxy*>(oa->getBroadphaseHandle()), const_cast<btBroadphaseProxy*>(ob->getBroadphaseHandle()),
-          &w.dispatcher);
+          const_cast<btBroadphaseProxy*>(oa->getBroadphaseHandle()),
+          const_cast<btBroadphaseProxy*>(ob->getBroadphaseHandle()), &w.dispatcher);
   } else {
     w.ignored.erase(it);
     // Re-add both so the broadphase pairs them again if they overlap now.
     for (ColliderState* s : {&sa, &sb}) {
       if (!s->listed) continue;
-      if (s->placed == Placement::Solid && s->body) s->body->rebuild = true;
+      if (s->placed == Placement::Solid && s->body)
+        s->body->rebuild = true;
       else if (s->placed == Placement::Standalone && s->inWorld) {
         w.RemoveStandalone(*s);
         s->needsAdd = true;
@@ -297,9 +304,12 @@ int PhysicsWorld::MoveController(CharacterController& cc, const Vec3& delta, boo
     const btScalar travel = std::max(btScalar(0), len * cb.m_closestHitFraction - skin);
     pos += dir * travel;
     const btVector3 n = cb.normal;
-    if (n.y() >= cosSlope) flags |= CollisionBelow;
-    else if (n.y() < -0.7f) flags |= CollisionAbove;
-    else flags |= CollisionSides;
+    if (n.y() >= cosSlope)
+      flags |= CollisionBelow;
+    else if (n.y() < -0.7f)
+      flags |= CollisionAbove;
+    else
+      flags |= CollisionSides;
     // Slide: keep what is left of the move, minus its part into the surface.
     btVector3 left = remaining - dir * travel;
     left -= n * left.dot(n);

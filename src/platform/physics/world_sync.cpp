@@ -22,7 +22,9 @@ using namespace physics_detail;
 
 namespace {
 
-bool Changed(const Pose& a, const Pose& b) { return !SameBits(a.position, b.position) || !SameBits(a.rotation, b.rotation); }
+bool Changed(const Pose& a, const Pose& b) {
+  return !SameBits(a.position, b.position) || !SameBits(a.rotation, b.rotation);
+}
 
 // Poses the simulation wrote come back through the hierarchy with float noise.
 bool Teleported(const Pose& now, const Pose& written) {
@@ -106,8 +108,10 @@ void PhysicsWorld::Impl::SyncPoses(bool bounds) {
     }
     SyncRecord& r = syncRecords[i];
     if (!r.body->inWorld) continue;
-    if (r.lone) SyncLone(r, bounds);
-    else SyncBody(*r.body, PoseOf(r), bounds);
+    if (r.lone)
+      SyncLone(r, bounds);
+    else
+      SyncBody(*r.body, PoseOf(r), bounds);
   }
   for (ColliderState* c : standalones) SyncStandalone(*c);
 }
@@ -137,7 +141,8 @@ void PhysicsWorld::Impl::BuildSyncOrder() {
     r.parent = r.object->parent();
     if (r.parent)
       if (const Rigidbody* pr = r.parent->GetComponent<Rigidbody>())
-        if (const BodyState* s = pr->StateIfAny(); s && s->listed && s->syncIndex < i && syncRecords[s->syncIndex].body == s) {
+        if (const BodyState* s = pr->StateIfAny();
+            s && s->listed && s->syncIndex < i && syncRecords[s->syncIndex].body == s) {
           r.parentRecord = s->syncIndex;
           r.hasParentRecord = true;
         }
@@ -234,10 +239,12 @@ void PhysicsWorld::Impl::SyncBody(BodyState& b, const Pose& p, bool bounds) {
 }
 
 [[gnu::always_inline]] inline void PhysicsWorld::Impl::Place(BodyState& b, const Pose& p, bool offsetChanged,
-                                                            bool shapeChanged, bool bounds) {
+                                                             bool shapeChanged, bool bounds) {
   bool place = false;
-  if (b.kinematic) place = offsetChanged || Changed(p, b.pose);
-  else place = offsetChanged || Teleported(p, b.pose);
+  if (b.kinematic)
+    place = offsetChanged || Changed(p, b.pose);
+  else
+    place = offsetChanged || Teleported(p, b.pose);
   if (place) {
     // The rotation matrix is kept with the rotation it was made from: most parts of a walking
     // body only move, and their matrix is the same as last step's.

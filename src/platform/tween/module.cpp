@@ -4,6 +4,8 @@
 
 namespace horde {
 
-void RegisterTweenTypes() { ProgressBar::StaticType(); }
+void RegisterTweenTypes() {
+  ProgressBar::StaticType();
+}
 
 }  // namespace horde

@@ -6,7 +6,9 @@
 namespace horde {
 
 HORDE_DEFINE_COMPONENT(ProgressBar)
-void ProgressBar::Describe(TypeBuilder<ProgressBar>& b) { b.Field("value", &ProgressBar::value, {.min = 0.0, .max = 1.0}); }
+void ProgressBar::Describe(TypeBuilder<ProgressBar>& b) {
+  b.Field("value", &ProgressBar::value, {.min = 0.0, .max = 1.0});
+}
 
 void ProgressBar::SetValue(float fraction) {
   animation_.Kill();
@@ -20,6 +22,8 @@ void ProgressBar::AnimateTo(float fraction, float seconds) {
                    .SetUnscaled(true);
 }
 
-void ProgressBar::OnDestroy() { animation_.Kill(); }
+void ProgressBar::OnDestroy() {
+  animation_.Kill();
+}
 
 }  // namespace horde

@@ -46,8 +46,8 @@ class Tween {
   // `jumps` hops, each a parabola `height` above the straight line, landing exactly on the target.
   static TweenHandle Jump(Transform& target, const Vec3& worldPosition, float height, int jumps, float duration);
   // From getter() now to `to`. With an owner the tween ends silently once the owner is destroyed.
-  static TweenHandle Float(std::function<float()> getter, std::function<void(float)> setter, float to,
-                           float duration, GameObject* owner = nullptr);
+  static TweenHandle Float(std::function<float()> getter, std::function<void(float)> setter, float to, float duration,
+                           GameObject* owner = nullptr);
   // Kills every tween of this object (a float tween counts by its owner); answers how many.
   static int Kill(GameObject& target, bool complete = false);
 

@@ -22,7 +22,9 @@ void Tween::SetDefaultUnscaled(bool unscaled) {
   gDefaultUnscaled = unscaled;
 }
 
-bool Tween::DefaultUnscaled() { return gDefaultUnscaled; }
+bool Tween::DefaultUnscaled() {
+  return gDefaultUnscaled;
+}
 
 TweenSystem::TweenSystem(Scene&) : alive_(std::make_shared<LifeToken>()) {
   records_.reserve(64);
@@ -113,9 +115,15 @@ void TweenSystem::Apply(Record& r, float t) {
   Transform& tr = g->transform();
   Vec3 v = glm::mix(r.from, r.to, t);
   switch (r.kind) {
-    case Kind::Move: tr.SetPosition(v); break;
-    case Kind::LocalMove: tr.SetLocalPosition(v); break;
-    case Kind::Scale: tr.SetLocalScale(v); break;
+    case Kind::Move:
+      tr.SetPosition(v);
+      break;
+    case Kind::LocalMove:
+      tr.SetLocalPosition(v);
+      break;
+    case Kind::Scale:
+      tr.SetLocalScale(v);
+      break;
     case Kind::Jump: {
       // Each hop is a parabola over the straight line; at t = 1 the phase is whole, so it lands.
       const float phase = t * static_cast<float>(r.jumps);
@@ -124,7 +132,8 @@ void TweenSystem::Apply(Record& r, float t) {
       tr.SetPosition(v);
       break;
     }
-    case Kind::Float: break;
+    case Kind::Float:
+      break;
   }
 }
 

@@ -100,7 +100,9 @@ class HideOnPing : public Component {
   void Pong() { ++pongs; }
 };
 HORDE_DEFINE_COMPONENT(HideOnPing)
-void HideOnPing::Describe(TypeBuilder<HideOnPing>& b) { b.Op("Ping", &HideOnPing::Ping).Op("Pong", &HideOnPing::Pong); }
+void HideOnPing::Describe(TypeBuilder<HideOnPing>& b) {
+  b.Op("Ping", &HideOnPing::Ping).Op("Pong", &HideOnPing::Pong);
+}
 
 TEST_F(EventTest, AnEventThatHidesTheObjectStopsTheRestOfThatFramesEvents) {
   B b;

@@ -130,13 +130,20 @@ struct ConditionCase {
 
 TEST_F(ParameterTest, ConditionModesOnEachParameterKind) {
   const ConditionCase cases[] = {
-      {B::If("Flag"), true, 0, 0, true},           {B::If("Flag"), false, 0, 0, false},
-      {B::IfNot("Flag"), false, 0, 0, true},       {B::IfNot("Flag"), true, 0, 0, false},
-      {B::Greater("Speed", 0.5f), false, 0.6f, 0, true}, {B::Greater("Speed", 0.5f), false, 0.5f, 0, false},
-      {B::Less("Speed", 0.5f), false, 0.4f, 0, true},    {B::Less("Speed", 0.5f), false, 0.5f, 0, false},
-      {B::Greater("Count", 2), false, 0, 3, true},  {B::Greater("Count", 2), false, 0, 2, false},
-      {B::Equals("Count", 2), false, 0, 2, true},   {B::Equals("Count", 2), false, 0, 3, false},
-      {B::NotEqual("Count", 2), false, 0, 3, true}, {B::NotEqual("Count", 2), false, 0, 2, false},
+      {B::If("Flag"), true, 0, 0, true},
+      {B::If("Flag"), false, 0, 0, false},
+      {B::IfNot("Flag"), false, 0, 0, true},
+      {B::IfNot("Flag"), true, 0, 0, false},
+      {B::Greater("Speed", 0.5f), false, 0.6f, 0, true},
+      {B::Greater("Speed", 0.5f), false, 0.5f, 0, false},
+      {B::Less("Speed", 0.5f), false, 0.4f, 0, true},
+      {B::Less("Speed", 0.5f), false, 0.5f, 0, false},
+      {B::Greater("Count", 2), false, 0, 3, true},
+      {B::Greater("Count", 2), false, 0, 2, false},
+      {B::Equals("Count", 2), false, 0, 2, true},
+      {B::Equals("Count", 2), false, 0, 3, false},
+      {B::NotEqual("Count", 2), false, 0, 3, true},
+      {B::NotEqual("Count", 2), false, 0, 2, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.condition.parameter + " mode " + std::to_string(static_cast<int>(c.condition.mode)));

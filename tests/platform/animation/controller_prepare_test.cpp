@@ -33,9 +33,9 @@ TEST(ControllerPrepare, BadControllersAreRejectedWithAMessageNamingTheCulprit) {
        "unknown parameter 'Go'"},
       {"mode does not fit", [](B& b) { b.Float("Speed").State("A").State("B").Transition("A", "B", {B::If("Speed")}); },
        "condition mode If does not fit float parameter 'Speed'"},
-      {"equals on a float", [](B& b) {
-         b.Float("Speed").State("A").State("B").Transition("A", "B", {B::Equals("Speed", 1)});
-       }, "does not fit float"},
+      {"equals on a float",
+       [](B& b) { b.Float("Speed").State("A").State("B").Transition("A", "B", {B::Equals("Speed", 1)}); },
+       "does not fit float"},
       {"transition that always fires", [](B& b) { b.State("A").State("B").Transition("A", "B", {}); },
        "needs a condition or an exit time"},
       {"blend by a bool", [](B& b) { b.Bool("Crawl").State("Move").BlendBy("Crawl").Motion(0); },
@@ -47,7 +47,10 @@ TEST(ControllerPrepare, BadControllersAreRejectedWithAMessageNamingTheCulprit) {
       {"track without keys", [](B& b) { b.State("A").Track("Head", {}); }, "track 'Head': has no keys"},
       {"unknown behaviour", [](B& b) { b.State("A").Behaviour("NoSuchBehaviour"); },
        "unknown state behaviour 'NoSuchBehaviour'"},
-      {"unknown behaviour field", [](B& b) { b.State("A").Behaviour("EntryProbe", {{"colour", "red"}}); },
+      {"unknown behaviour field",
+       [](B& b) {
+         b.State("A").Behaviour("EntryProbe", {{"colour", "red"}});
+       },
        "unknown field 'colour'"},
   };
   for (const auto& c : cases) {

@@ -11,7 +11,8 @@
 
 namespace horde::test {
 
-inline bool FillValue(const FieldInfo& f, void* p, const nlohmann::json& v, const std::string& path, std::string& error);
+inline bool FillValue(const FieldInfo& f, void* p, const nlohmann::json& v, const std::string& path,
+                      std::string& error);
 
 inline bool FillObject(const TypeInfo& type, void* object, const nlohmann::json& j, const std::string& path,
                        std::string& error, bool topLevel = false) {
@@ -25,7 +26,8 @@ inline bool FillObject(const TypeInfo& type, void* object, const nlohmann::json&
   return true;
 }
 
-inline bool FillValue(const FieldInfo& f, void* p, const nlohmann::json& v, const std::string& path, std::string& error) {
+inline bool FillValue(const FieldInfo& f, void* p, const nlohmann::json& v, const std::string& path,
+                      std::string& error) {
   auto fail = [&](const char* what) { return error = path + ": expected " + what, false; };
   if (v.is_number()) {
     const double d = v.get<double>();
@@ -59,18 +61,22 @@ inline bool FillValue(const FieldInfo& f, void* p, const nlohmann::json& v, cons
     case FieldKind::Quat: {
       if (!v.is_array() || v.size() != 3) return fail("[x, y, z]");
       Vec3 x{v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
-      if (f.kind == FieldKind::Vec3) *static_cast<Vec3*>(p) = x;
-      else *static_cast<Quat*>(p) = math::Euler(x);
+      if (f.kind == FieldKind::Vec3)
+        *static_cast<Vec3*>(p) = x;
+      else
+        *static_cast<Quat*>(p) = math::Euler(x);
       return true;
     }
-    case FieldKind::Struct: return FillObject(*f.targetType, p, v, path, error);
+    case FieldKind::Struct:
+      return FillObject(*f.targetType, p, v, path, error);
     case FieldKind::List:
       if (!v.is_array()) return fail("a list");
       f.list.resize(p, v.size());
       for (size_t i = 0; i < v.size(); ++i)
         if (!FillValue(*f.element, f.list.at(p, i), v[i], path + "/" + std::to_string(i), error)) return false;
       return true;
-    default: return fail("a kind this checker does not read");
+    default:
+      return fail("a kind this checker does not read");
   }
 }
 

@@ -10,12 +10,33 @@
 
 namespace horde {
 
-enum class SoundType { GrenadeThrow, Melee, Holster, Unholster, Reload, ReloadEmpty, ReloadOpen, ReloadInsert,
-                       ReloadClose, Fire, FireEmpty, BoltAction };
+enum class SoundType {
+  GrenadeThrow,
+  Melee,
+  Holster,
+  Unholster,
+  Reload,
+  ReloadEmpty,
+  ReloadOpen,
+  ReloadInsert,
+  ReloadClose,
+  Fire,
+  FireEmpty,
+  BoltAction
+};
 }  // namespace horde
-HORDE_ENUM(horde::SoundType, {{"GrenadeThrow", 0}, {"Melee", 1}, {"Holster", 2}, {"Unholster", 3}, {"Reload", 4},
-                              {"ReloadEmpty", 5}, {"ReloadOpen", 6}, {"ReloadInsert", 7}, {"ReloadClose", 8},
-                              {"Fire", 9}, {"FireEmpty", 10}, {"BoltAction", 11}})
+HORDE_ENUM(horde::SoundType, {{"GrenadeThrow", 0},
+                              {"Melee", 1},
+                              {"Holster", 2},
+                              {"Unholster", 3},
+                              {"Reload", 4},
+                              {"ReloadEmpty", 5},
+                              {"ReloadOpen", 6},
+                              {"ReloadInsert", 7},
+                              {"ReloadClose", 8},
+                              {"Fire", 9},
+                              {"FireEmpty", 10},
+                              {"BoltAction", 11}})
 
 namespace horde {
 
@@ -37,11 +58,11 @@ void PlaySoundCharacterBehaviour::Describe(TypeBuilder<PlaySoundCharacterBehavio
 
 namespace {
 
-const char* const kRelayEvents[] = {"OnEjectCasing", "OnAmmunitionFill", "OnSetActiveKnife", "OnGrenade",
-                                    "OnSetActiveMagazine", "OnAnimationEndedBolt", "OnAnimationEndedReload",
-                                    "OnAnimationEndedGrenadeThrow", "OnAnimationEndedMelee",
-                                    "OnAnimationEndedInspect", "OnAnimationEndedHolster", "OnSlideBack",
-                                    "OnAnimationUpgradeStart"};
+const char* const kRelayEvents[] = {
+    "OnEjectCasing",          "OnAmmunitionFill",        "OnSetActiveKnife",        "OnGrenade",
+    "OnSetActiveMagazine",    "OnAnimationEndedBolt",    "OnAnimationEndedReload",  "OnAnimationEndedGrenadeThrow",
+    "OnAnimationEndedMelee",  "OnAnimationEndedInspect", "OnAnimationEndedHolster", "OnSlideBack",
+    "OnAnimationUpgradeStart"};
 
 // Records the events of the character's and the gun's relays, in the order they arrive.
 class RelayProbe : public Component {
@@ -50,17 +71,26 @@ class RelayProbe : public Component {
   std::vector<std::string> calls;
   template <int N>
   void On(const EventArg& arg) {
-    calls.push_back(std::string(kRelayEvents[N]) + (arg.kind == EventArg::Kind::Int ? ":" + std::to_string(arg.intValue) : ""));
+    calls.push_back(std::string(kRelayEvents[N]) +
+                    (arg.kind == EventArg::Kind::Int ? ":" + std::to_string(arg.intValue) : ""));
   }
   int Count(const std::string& call) const { return static_cast<int>(std::count(calls.begin(), calls.end(), call)); }
 };
 HORDE_DEFINE_COMPONENT(RelayProbe)
 void RelayProbe::Describe(TypeBuilder<RelayProbe>& b) {
-  b.Op(kRelayEvents[0], &RelayProbe::On<0>).Op(kRelayEvents[1], &RelayProbe::On<1>).Op(kRelayEvents[2], &RelayProbe::On<2>)
-      .Op(kRelayEvents[3], &RelayProbe::On<3>).Op(kRelayEvents[4], &RelayProbe::On<4>).Op(kRelayEvents[5], &RelayProbe::On<5>)
-      .Op(kRelayEvents[6], &RelayProbe::On<6>).Op(kRelayEvents[7], &RelayProbe::On<7>).Op(kRelayEvents[8], &RelayProbe::On<8>)
-      .Op(kRelayEvents[9], &RelayProbe::On<9>).Op(kRelayEvents[10], &RelayProbe::On<10>)
-      .Op(kRelayEvents[11], &RelayProbe::On<11>).Op(kRelayEvents[12], &RelayProbe::On<12>);
+  b.Op(kRelayEvents[0], &RelayProbe::On<0>)
+      .Op(kRelayEvents[1], &RelayProbe::On<1>)
+      .Op(kRelayEvents[2], &RelayProbe::On<2>)
+      .Op(kRelayEvents[3], &RelayProbe::On<3>)
+      .Op(kRelayEvents[4], &RelayProbe::On<4>)
+      .Op(kRelayEvents[5], &RelayProbe::On<5>)
+      .Op(kRelayEvents[6], &RelayProbe::On<6>)
+      .Op(kRelayEvents[7], &RelayProbe::On<7>)
+      .Op(kRelayEvents[8], &RelayProbe::On<8>)
+      .Op(kRelayEvents[9], &RelayProbe::On<9>)
+      .Op(kRelayEvents[10], &RelayProbe::On<10>)
+      .Op(kRelayEvents[11], &RelayProbe::On<11>)
+      .Op(kRelayEvents[12], &RelayProbe::On<12>);
 }
 
 std::string AssetsDir() {
@@ -75,14 +105,17 @@ std::string AssetsDir() {
 // The rigs of assets/animation/README.md: child paths below the animated object, per controller kind.
 const std::map<std::string, std::vector<std::string>>& Rigs() {
   static const std::map<std::string, std::vector<std::string>> rigs = {
-      {"arms", {"HolsterPivot", "HolsterPivot/WeaponPivot", "HolsterPivot/WeaponPivot/Recoil",
-                "HolsterPivot/WeaponPivot/Recoil/ActionPivot", "HolsterPivot/WeaponPivot/Recoil/ActionPivot/LeftArm",
-                "HolsterPivot/WeaponPivot/Recoil/ActionPivot/RightArm"}},
+      {"arms",
+       {"HolsterPivot", "HolsterPivot/WeaponPivot", "HolsterPivot/WeaponPivot/Recoil",
+        "HolsterPivot/WeaponPivot/Recoil/ActionPivot", "HolsterPivot/WeaponPivot/Recoil/ActionPivot/LeftArm",
+        "HolsterPivot/WeaponPivot/Recoil/ActionPivot/RightArm"}},
       {"gun", {"Slide", "MagazineAnchor", "MuzzleAnchor", "ScopeAnchor", "GripAnchor"}},
-      {"enemy", {"Hips", "Hips/Body", "Hips/Body/Head", "Hips/Body/LeftHand", "Hips/Body/RightHand", "Hips/LeftLeg",
-                 "Hips/RightLeg"}},
-      {"pet", {"Body", "Body/Head", "Body/Tail", "Body/FrontLeftLeg", "Body/FrontRightLeg", "Body/BackLeftLeg",
-               "Body/BackRightLeg"}},
+      {"enemy",
+       {"Hips", "Hips/Body", "Hips/Body/Head", "Hips/Body/LeftHand", "Hips/Body/RightHand", "Hips/LeftLeg",
+        "Hips/RightLeg"}},
+      {"pet",
+       {"Body", "Body/Head", "Body/Tail", "Body/FrontLeftLeg", "Body/FrontRightLeg", "Body/BackLeftLeg",
+        "Body/BackRightLeg"}},
       {"player_body", {"Head"}},
       {"health_bar", {"Fill", "Frame"}},
       {"selection_ring", {"Ring"}},
@@ -173,17 +206,38 @@ struct Names {
 
 TEST_F(ShippedTest, ControllersHaveTheParametersLayersAndStatesTheGameUses) {
   std::vector<Names> table;
-  const std::vector<std::pair<std::string, Kind>> arms = {
-      {"Aim", Kind::Bool}, {"Running", Kind::Bool}, {"Crouching", Kind::Bool}, {"Reloading", Kind::Bool},
-      {"Holstered", Kind::Bool}, {"IsInspecting", Kind::Bool}, {"Bolt Action", Kind::Bool}, {"Aiming", Kind::Float},
-      {"Movement", Kind::Float}, {"Leaning Forward", Kind::Float}, {"Aiming Speed Multiplier", Kind::Float},
-      {"Turning", Kind::Float}, {"Horizontal", Kind::Float}, {"Vertical", Kind::Float},
-      {"Play Rate Locomotion", Kind::Float}, {"Play Rate Locomotion Forward", Kind::Float},
-      {"Play Rate Locomotion Sideways", Kind::Float}, {"Play Rate Locomotion Backwards", Kind::Float},
-      {"Leaning", Kind::Float}, {"Leaning Input", Kind::Float}, {"Alpha Action Offset", Kind::Float},
-      {"Alpha IK Hand Left", Kind::Float}, {"Alpha IK Hand Right", Kind::Float}, {"Stop", Kind::Bool},
-      {"Inspecting", Kind::Bool}, {"Meleeing", Kind::Bool}, {"Grenading", Kind::Bool}, {"Holstering", Kind::Bool},
-      {"Lowered", Kind::Bool}, {"Fire", Kind::Trigger}, {"Reload", Kind::Trigger}, {"IsRunning", Kind::Bool}};
+  const std::vector<std::pair<std::string, Kind>> arms = {{"Aim", Kind::Bool},
+                                                          {"Running", Kind::Bool},
+                                                          {"Crouching", Kind::Bool},
+                                                          {"Reloading", Kind::Bool},
+                                                          {"Holstered", Kind::Bool},
+                                                          {"IsInspecting", Kind::Bool},
+                                                          {"Bolt Action", Kind::Bool},
+                                                          {"Aiming", Kind::Float},
+                                                          {"Movement", Kind::Float},
+                                                          {"Leaning Forward", Kind::Float},
+                                                          {"Aiming Speed Multiplier", Kind::Float},
+                                                          {"Turning", Kind::Float},
+                                                          {"Horizontal", Kind::Float},
+                                                          {"Vertical", Kind::Float},
+                                                          {"Play Rate Locomotion", Kind::Float},
+                                                          {"Play Rate Locomotion Forward", Kind::Float},
+                                                          {"Play Rate Locomotion Sideways", Kind::Float},
+                                                          {"Play Rate Locomotion Backwards", Kind::Float},
+                                                          {"Leaning", Kind::Float},
+                                                          {"Leaning Input", Kind::Float},
+                                                          {"Alpha Action Offset", Kind::Float},
+                                                          {"Alpha IK Hand Left", Kind::Float},
+                                                          {"Alpha IK Hand Right", Kind::Float},
+                                                          {"Stop", Kind::Bool},
+                                                          {"Inspecting", Kind::Bool},
+                                                          {"Meleeing", Kind::Bool},
+                                                          {"Grenading", Kind::Bool},
+                                                          {"Holstering", Kind::Bool},
+                                                          {"Lowered", Kind::Bool},
+                                                          {"Fire", Kind::Trigger},
+                                                          {"Reload", Kind::Trigger},
+                                                          {"IsRunning", Kind::Bool}};
   const std::vector<std::pair<std::string, std::vector<std::string>>> armLayers = {
       {"Layer Overlay", {"Fire", "Fire Empty"}},
       {"Layer Actions", {"Reload", "Reload Empty", "Reload Open", "Inspect"}},
@@ -197,24 +251,40 @@ TEST_F(ShippedTest, ControllersHaveTheParametersLayersAndStatesTheGameUses) {
   for (const char* g : guns) {
     table.push_back({std::string("arms_") + g, arms, armLayers});
     table.push_back({std::string("gun_") + g,
-                     {{"Reloading", Kind::Bool}, {"Slide Back", Kind::Bool}, {"ReplaceMuzzle", Kind::Trigger},
-                      {"ReplaceScope", Kind::Trigger}, {"ReplaceGrip", Kind::Trigger}, {"ReplaceMagazine", Kind::Trigger}},
+                     {{"Reloading", Kind::Bool},
+                      {"Slide Back", Kind::Bool},
+                      {"ReplaceMuzzle", Kind::Trigger},
+                      {"ReplaceScope", Kind::Trigger},
+                      {"ReplaceGrip", Kind::Trigger},
+                      {"ReplaceMagazine", Kind::Trigger}},
                      {{"#0", {"Fire", "Reload", "Reload Empty", "Reload Open"}}}});
   }
   table.push_back({"zombie",
-                   {{"IdlePose", Kind::Float}, {"MovePose", Kind::Float}, {"AttackPose", Kind::Float},
-                    {"MoveSpeed", Kind::Float}, {"IsCrawling", Kind::Bool}, {"IsMoving", Kind::Bool},
-                    {"Attack", Kind::Trigger}, {"Die", Kind::Trigger}},
+                   {{"IdlePose", Kind::Float},
+                    {"MovePose", Kind::Float},
+                    {"AttackPose", Kind::Float},
+                    {"MoveSpeed", Kind::Float},
+                    {"IsCrawling", Kind::Bool},
+                    {"IsMoving", Kind::Bool},
+                    {"Attack", Kind::Trigger},
+                    {"Die", Kind::Trigger}},
                    hits});
-  table.push_back({"boss_heavy", {{"Roar", Kind::Trigger}, {"IsMoving", Kind::Bool}, {"Attack", Kind::Trigger}, {"Die", Kind::Trigger}}, hits});
+  table.push_back(
+      {"boss_heavy",
+       {{"Roar", Kind::Trigger}, {"IsMoving", Kind::Bool}, {"Attack", Kind::Trigger}, {"Die", Kind::Trigger}},
+       hits});
   table.push_back({"boss_fast",
-                   {{"Roar", Kind::Trigger}, {"IsMoving", Kind::Bool}, {"Attack", Kind::Trigger}, {"Die", Kind::Trigger},
+                   {{"Roar", Kind::Trigger},
+                    {"IsMoving", Kind::Bool},
+                    {"Attack", Kind::Trigger},
+                    {"Die", Kind::Trigger},
                     {"Sprint", Kind::Bool}},
                    hits});
   table.push_back({"pet", {{"IsMoving", Kind::Bool}, {"Attack", Kind::Trigger}}, {}});
   table.push_back({"player_body", {{"Die", Kind::Trigger}, {"Revive", Kind::Trigger}}, {}});
   table.push_back({"health_bar", {{"HP", Kind::Float}, {"GetHit", Kind::Trigger}}, {}});
-  table.push_back({"selection_ring", {{"SelectOn", Kind::Bool}, {"SelectFill", Kind::Float}, {"Selected", Kind::Trigger}}, {}});
+  table.push_back(
+      {"selection_ring", {{"SelectOn", Kind::Bool}, {"SelectFill", Kind::Float}, {"Selected", Kind::Trigger}}, {}});
   table.push_back({"crosshair", {{"CHExtend", Kind::Float}, {"JustShoot", Kind::Trigger}}, {}});
   table.push_back({"upgrade_button", {{"OnFireMode", Kind::Bool}, {"CanUpgrade", Kind::Bool}}, {}});
   table.push_back({"part_row", {{"Enough", Kind::Bool}}, {}});
@@ -305,7 +375,8 @@ TEST_F(ShippedTest, ArmsKnifeAndGrenadeEventsArriveOnceThoughBothArmLayersPlay) 
   for (const char* layer : {"Layer Actions Arm Left", "Layer Actions Arm Right"})
     anim->CrossFade("Knife Attack", 0.05f, anim->GetLayerIndex(layer));
   world.Seconds(1.2);
-  EXPECT_EQ(relay->calls, (std::vector<std::string>{"OnSetActiveKnife:1", "OnSetActiveKnife", "OnAnimationEndedMelee"}));
+  EXPECT_EQ(relay->calls,
+            (std::vector<std::string>{"OnSetActiveKnife:1", "OnSetActiveKnife", "OnAnimationEndedMelee"}));
   relay->calls.clear();
   for (const char* layer : {"Layer Actions Arm Left", "Layer Actions Arm Right"})
     anim->CrossFade("Grenade Throw", 0.1f, anim->GetLayerIndex(layer));

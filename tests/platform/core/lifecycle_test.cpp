@@ -27,7 +27,9 @@ class Probe : public Component {
 };
 std::vector<std::string>* Probe::journal = nullptr;
 HORDE_DEFINE_COMPONENT(Probe)
-void Probe::Describe(TypeBuilder<Probe>& b) { b.Field("label", &Probe::label).Op("Ping", &Probe::Ping); }
+void Probe::Describe(TypeBuilder<Probe>& b) {
+  b.Field("label", &Probe::label).Op("Ping", &Probe::Ping);
+}
 
 namespace {
 
@@ -56,10 +58,10 @@ TEST_F(LifecycleTest, SceneLoadCreatesEverythingBeforeAnyStartInHierarchyOrder) 
     hidden->SetActive(false);
   });
   world.Frames(1);
-  const std::vector<std::string> expected = {
-      "a:create",  "a:enable",  "a1:create", "a1:enable", "b1:create", "b1:enable", "b2:create", "b2:enable",
-      "a:start",   "a1:start",  "b1:start",  "b2:start",  "a:update",  "a1:update", "b1:update", "b2:update",
-      "a:late",    "a1:late",   "b1:late",   "b2:late"};
+  const std::vector<std::string> expected = {"a:create",  "a:enable",  "a1:create", "a1:enable", "b1:create",
+                                             "b1:enable", "b2:create", "b2:enable", "a:start",   "a1:start",
+                                             "b1:start",  "b2:start",  "a:update",  "a1:update", "b1:update",
+                                             "b2:update", "a:late",    "a1:late",   "b1:late",   "b2:late"};
   EXPECT_EQ(journal, expected);
 }
 
@@ -127,7 +129,8 @@ TEST_F(LifecycleTest, StartedComponentIsNotUpdatedBeforeItsStart) {
   AddProbe(g, "late");
   g->SetActive(true);
   world.Frames(1);
-  EXPECT_EQ(journal, (std::vector<std::string>{"late:create", "late:enable", "late:start", "late:update", "late:late"}));
+  EXPECT_EQ(journal,
+            (std::vector<std::string>{"late:create", "late:enable", "late:start", "late:update", "late:late"}));
 }
 
 }  // namespace

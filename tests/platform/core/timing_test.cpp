@@ -48,7 +48,9 @@ class Timer : public Component {
   }
 };
 HORDE_DEFINE_COMPONENT(Timer)
-void Timer::Describe(TypeBuilder<Timer>& b) { b.Op("Fire", &Timer::Fire); }
+void Timer::Describe(TypeBuilder<Timer>& b) {
+  b.Op("Fire", &Timer::Fire);
+}
 
 // A subclass inherits the operation names of its base.
 class DerivedTimer : public Timer {

@@ -1,7 +1,6 @@
 // Projectiles in flight are left out of the simulation library's pair finding; triggers, queries,
 // other fast bodies and controllers must still meet them, and once stopped they touch as before.
 #include "physics_fixture.h"
-
 #include "platform/core/time.h"
 
 namespace horde::test {
@@ -9,7 +8,9 @@ namespace {
 
 using InFlight = PhysicsTest;
 
-constexpr int Bit(int layer) { return 1 << layer; }
+constexpr int Bit(int layer) {
+  return 1 << layer;
+}
 constexpr float kShotRadius = 0.03f;
 
 GameObject* Shot(Scene& s, const std::string& name, const Vec3& at, const Vec3& velocity, int layer = 15) {
@@ -38,8 +39,14 @@ TEST_F(InFlight, TriggersOfEveryShapeSeeAFastShotEnterAndLeave) {
       Collider* c = nullptr;
       switch (v) {
         case Volume::Box:
-        case Volume::BoxOnAMovingBody: c = zone->AddComponent<BoxCollider>(); static_cast<BoxCollider*>(c)->size = {2, 2, 8}; break;
-        case Volume::Sphere: c = zone->AddComponent<SphereCollider>(); static_cast<SphereCollider*>(c)->radius = 4; break;
+        case Volume::BoxOnAMovingBody:
+          c = zone->AddComponent<BoxCollider>();
+          static_cast<BoxCollider*>(c)->size = {2, 2, 8};
+          break;
+        case Volume::Sphere:
+          c = zone->AddComponent<SphereCollider>();
+          static_cast<SphereCollider*>(c)->radius = 4;
+          break;
         case Volume::Capsule: {
           auto* cap = zone->AddComponent<CapsuleCollider>();
           cap->radius = 1;

@@ -38,9 +38,8 @@ struct Case {
   bool touches;
 };
 const Case kCases[] = {
-    {10, 10, false}, {15, 15, false}, {15, 9, false}, {9, 15, false}, {15, 10, false}, {15, 22, false},
-    {22, 15, false}, {15, 23, false}, {15, 17, true},  {15, 24, true}, {22, 17, true},  {10, 11, true},
-    {9, 9, true},    {31, 0, true},
+    {10, 10, false}, {15, 15, false}, {15, 9, false}, {9, 15, false}, {15, 10, false}, {15, 22, false}, {22, 15, false},
+    {15, 23, false}, {15, 17, true},  {15, 24, true}, {22, 17, true}, {10, 11, true},  {9, 9, true},    {31, 0, true},
 };
 
 TEST_F(LayerMatrix, ContactsHappenExactlyForAllowedPairs) {

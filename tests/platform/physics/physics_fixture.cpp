@@ -16,13 +16,18 @@ void Recorder::OnCollisionEnter(const Collision& c) {
   if (onCollision) onCollision(*this, c);
 }
 void Recorder::OnTriggerEnter(Collider& other) {
-  if (log) log->push_back({"trigger-enter", gameObject().name, other.gameObject().name, {}, {}, Time::frameCount(), StepCounter::steps});
+  if (log)
+    log->push_back(
+        {"trigger-enter", gameObject().name, other.gameObject().name, {}, {}, Time::frameCount(), StepCounter::steps});
 }
 void Recorder::OnTriggerExit(Collider& other) {
-  if (log) log->push_back({"trigger-exit", gameObject().name, other.gameObject().name, {}, {}, Time::frameCount(), StepCounter::steps});
+  if (log)
+    log->push_back(
+        {"trigger-exit", gameObject().name, other.gameObject().name, {}, {}, Time::frameCount(), StepCounter::steps});
 }
 
-GameObject* Box(Scene& s, const std::string& name, const Vec3& position, const Vec3& size, int layer, GameObject* parent) {
+GameObject* Box(Scene& s, const std::string& name, const Vec3& position, const Vec3& size, int layer,
+                GameObject* parent) {
   GameObject* g = s.CreateObject(name, parent);
   g->transform().SetPosition(position);
   g->SetLayer(layer);
@@ -53,7 +58,8 @@ Recorder* Record(GameObject* g, std::vector<Event>& log) {
   return r;
 }
 
-int Count(const std::vector<Event>& log, const std::string& kind, const std::string& receiver, const std::string& other) {
+int Count(const std::vector<Event>& log, const std::string& kind, const std::string& receiver,
+          const std::string& other) {
   int n = 0;
   for (const Event& e : log)
     if (e.kind == kind && e.receiver == receiver && (other.empty() || e.other == other)) ++n;

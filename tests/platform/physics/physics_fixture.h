@@ -50,7 +50,8 @@ GameObject* Box(Scene& s, const std::string& name, const Vec3& position, const V
                 GameObject* parent = nullptr);
 GameObject* Ball(Scene& s, const std::string& name, const Vec3& position, float radius, int layer = 0,
                  GameObject* parent = nullptr);
-Rigidbody* AddBody(GameObject* g, bool kinematic = false, bool gravity = false, bool continuous = false, float mass = 1.0f);
+Rigidbody* AddBody(GameObject* g, bool kinematic = false, bool gravity = false, bool continuous = false,
+                   float mass = 1.0f);
 Recorder* Record(GameObject* g, std::vector<Event>& log);
 
 int Count(const std::vector<Event>& log, const std::string& kind, const std::string& receiver,

@@ -1,7 +1,6 @@
 // Raycasts, sphere casts and overlaps: masks, distances, nearest hits, triggers, and transforms
 // moved since the last step.
 #include "physics_fixture.h"
-
 #include "platform/core/time.h"
 
 namespace horde::test {
@@ -9,7 +8,9 @@ namespace {
 
 using Queries = PhysicsTest;
 
-constexpr int Bit(int layer) { return 1 << layer; }
+constexpr int Bit(int layer) {
+  return 1 << layer;
+}
 
 // Along +z from the origin, 1-unit boxes: a layer-6 trigger at 2, an item (16) at 4, a kinematic
 // target (17) at 7 and a static target (24) at 10; each near face is half a unit before its centre.
@@ -171,8 +172,8 @@ TEST_F(Queries, KinematicBodyFollowsItsObjectsTurnsAndMoves) {
     float x;
     bool flat;
   };
-  const Case cases[] = {{0, 0, true},   {90, 0, false}, {90, 1, false}, {0, 1, true},
-                        {0, -1, true},  {90, -1, false}, {-90, -1, false}, {0, 0, true}};
+  const Case cases[] = {{0, 0, true},  {90, 0, false},  {90, 1, false},   {0, 1, true},
+                        {0, -1, true}, {90, -1, false}, {-90, -1, false}, {0, 0, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "angle " << c.angle << " x " << c.x);
     plank->transform().SetLocalPosition({c.x, 0, 5});

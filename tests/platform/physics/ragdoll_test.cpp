@@ -1,7 +1,6 @@
 // A ragdoll of jointed parts: kinematic while animated, falling in one piece when made dynamic,
 // and parts that can be taken off at run time.
 #include "physics_fixture.h"
-
 #include "platform/core/time.h"
 
 namespace horde::test {
@@ -55,7 +54,9 @@ struct Doll {
   }
 };
 
-float Gap(GameObject* a, GameObject* b) { return glm::length(a->transform().position() - b->transform().position()); }
+float Gap(GameObject* a, GameObject* b) {
+  return glm::length(a->transform().position() - b->transform().position());
+}
 
 TEST_F(Ragdolls, KinematicPartsFollowTheirAnimatedTransforms) {
   Doll d;
@@ -92,8 +93,9 @@ TEST_F(Ragdolls, MadeDynamicItFallsInOnePiece) {
   world.Seconds(3.0);
   for (GameObject* part : {d.hips, d.spine, d.head}) {
     SCOPED_TRACE(part->name);
-    EXPECT_TRUE(part->GetComponent<Rigidbody>()->IsSleeping() || glm::length(part->GetComponent<Rigidbody>()->velocity()) < 0.5f);
-    EXPECT_LT(part->transform().position().y, 1.2f);  // down on the ground
+    EXPECT_TRUE(part->GetComponent<Rigidbody>()->IsSleeping() ||
+                glm::length(part->GetComponent<Rigidbody>()->velocity()) < 0.5f);
+    EXPECT_LT(part->transform().position().y, 1.2f);   // down on the ground
     EXPECT_GT(part->transform().position().y, 0.05f);  // not through it
   }
   EXPECT_NEAR(Gap(d.hips, d.spine), hipsToSpine, 0.05f);  // the joints held

@@ -23,17 +23,30 @@ TEST_F(SettingsChange, EverySettingSetAtRunTimeTakesEffect) {
   GameObject* crate = nullptr;  // resting on g[6]
   auto body = [&](int k) { return g[k]->GetComponent<Rigidbody>(); };
   const std::vector<Case> cases = {
-      {"isKinematic", [&](Scene& s, float x) { AddBody(g[0] = Box(s, "Held", {x, 3, 0}, {1, 1, 1}), true, true); },
+      {"isKinematic",
+       [&](Scene& s, float x) {
+         AddBody(g[0] = Box(s, "Held", {x, 3, 0}, {1, 1, 1}), true, true);
+       },
        [&] { body(0)->SetKinematic(false); }, [&] { return g[0]->transform().position().y < 2.5f; }},
-      {"useGravity", [&](Scene& s, float x) { AddBody(g[1] = Box(s, "Floating", {x, 3, 0}, {1, 1, 1})); },
+      {"useGravity",
+       [&](Scene& s, float x) {
+         AddBody(g[1] = Box(s, "Floating", {x, 3, 0}, {1, 1, 1}));
+       },
        [&] { body(1)->SetUseGravity(true); }, [&] { return g[1]->transform().position().y < 2.5f; }},
       {"drag",
-       [&](Scene& s, float x) { AddBody(g[2] = Box(s, "Gliding", {x, 3, 0}, {1, 1, 1}))->SetVelocity({0, 0, 5}); },
+       [&](Scene& s, float x) {
+         AddBody(g[2] = Box(s, "Gliding", {x, 3, 0}, {1, 1, 1}))->SetVelocity({0, 0, 5});
+       },
        [&] { body(2)->SetDrag(20); }, [&] { return body(2)->velocity().z < 1.0f; }},
       {"angularDrag",
-       [&](Scene& s, float x) { AddBody(g[3] = Box(s, "Spinning", {x, 3, 0}, {1, 1, 1}))->SetAngularVelocity({0, 5, 0}); },
+       [&](Scene& s, float x) {
+         AddBody(g[3] = Box(s, "Spinning", {x, 3, 0}, {1, 1, 1}))->SetAngularVelocity({0, 5, 0});
+       },
        [&] { body(3)->SetAngularDrag(20); }, [&] { return glm::length(body(3)->angularVelocity()) < 1.0f; }},
-      {"mass", [&](Scene& s, float x) { AddBody(g[4] = Box(s, "Weight", {x, 3, 0}, {1, 1, 1})); },
+      {"mass",
+       [&](Scene& s, float x) {
+         AddBody(g[4] = Box(s, "Weight", {x, 3, 0}, {1, 1, 1}));
+       },
        [&] { body(4)->SetMass(4); },
        [&] {
          // An impulse of 4 moves the new mass at 1 unit a second, the old one at 4.

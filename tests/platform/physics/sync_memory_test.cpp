@@ -25,8 +25,12 @@ TEST_F(SyncMemory, ColliderFieldsChangedOnAMovingBodyTakeEffect) {
   };
   const std::vector<Case> cases = {
       {"box size", [](GameObject* g) { return g->AddComponent<BoxCollider>(); },
-       [](Collider* c) { static_cast<BoxCollider*>(c)->size = {1, 1, 3}; },
-       [](Collider* c) { static_cast<BoxCollider*>(c)->size = {1, 1, 1}; }},
+       [](Collider* c) {
+         static_cast<BoxCollider*>(c)->size = {1, 1, 3};
+       },
+       [](Collider* c) {
+         static_cast<BoxCollider*>(c)->size = {1, 1, 1};
+       }},
       {"sphere radius", [](GameObject* g) { return g->AddComponent<SphereCollider>(); },
        [](Collider* c) { static_cast<SphereCollider*>(c)->radius = 1.5f; },
        [](Collider* c) { static_cast<SphereCollider*>(c)->radius = 0.5f; }},
@@ -48,7 +52,12 @@ TEST_F(SyncMemory, ColliderFieldsChangedOnAMovingBodyTakeEffect) {
        [](Collider* c) { static_cast<CapsuleCollider*>(c)->direction = 2; },
        [](Collider* c) { static_cast<CapsuleCollider*>(c)->direction = 1; }},
       {"centre", [](GameObject* g) { return g->AddComponent<BoxCollider>(); },
-       [](Collider* c) { c->center = {0, 0, -1}; }, [](Collider* c) { c->center = {0, 0, 0}; }},
+       [](Collider* c) {
+         c->center = {0, 0, -1};
+       },
+       [](Collider* c) {
+         c->center = {0, 0, 0};
+       }},
   };
   std::vector<GameObject*> parts;
   std::vector<Collider*> colliders;
@@ -72,13 +81,15 @@ TEST_F(SyncMemory, ColliderFieldsChangedOnAMovingBodyTakeEffect) {
       cases[k].grow(colliders[k]);
     }
     world.Frames(1);
-    for (size_t k = 0; k < cases.size(); ++k) EXPECT_NEAR(DistanceAlongZ(x(k)), 4.5f, 1e-3f) << cases[k].name << " grown";
+    for (size_t k = 0; k < cases.size(); ++k)
+      EXPECT_NEAR(DistanceAlongZ(x(k)), 4.5f, 1e-3f) << cases[k].name << " grown";
     for (size_t k = 0; k < cases.size(); ++k) {
       parts[k]->transform().SetPosition({x(k), 0, 5});
       cases[k].shrink(colliders[k]);
     }
     world.Frames(1);
-    for (size_t k = 0; k < cases.size(); ++k) EXPECT_NEAR(DistanceAlongZ(x(k)), 4.5f, 1e-3f) << cases[k].name << " shrunk";
+    for (size_t k = 0; k < cases.size(); ++k)
+      EXPECT_NEAR(DistanceAlongZ(x(k)), 4.5f, 1e-3f) << cases[k].name << " shrunk";
   }
 }
 
@@ -170,11 +181,16 @@ TEST_F(SyncMemory, WavesThroughATriggerEnterAndExitOnceEachInOrder) {
   });
   auto inside = [](int i, int wave) {
     switch (wave) {
-      case 0: return true;           // everyone in
-      case 1: return i % 2 == 0;     // odd ones out
-      case 2: return i % 3 != 0;     // some back in, others out
-      case 3: return false;          // everyone out
-      default: return i % 5 == 1;    // a few in again
+      case 0:
+        return true;  // everyone in
+      case 1:
+        return i % 2 == 0;  // odd ones out
+      case 2:
+        return i % 3 != 0;  // some back in, others out
+      case 3:
+        return false;  // everyone out
+      default:
+        return i % 5 == 1;  // a few in again
     }
   };
   for (int wave = 0; wave < 5; ++wave) {

@@ -8,7 +8,9 @@ namespace horde::test {
 namespace {
 
 enum class Target { Static, Kinematic, Dynamic };
-const char* Name(Target t) { return t == Target::Static ? "static" : t == Target::Kinematic ? "kinematic" : "dynamic"; }
+const char* Name(Target t) {
+  return t == Target::Static ? "static" : t == Target::Kinematic ? "kinematic" : "dynamic";
+}
 
 using Tunnelling = PhysicsTest;
 
@@ -24,8 +26,8 @@ TEST_F(Tunnelling, FastProjectilesReportTheirFirstContactOnTheSurfaceInTheCrossi
     for (float thickness : thicknesses)
       for (Target target : targets)
         for (int phase = 0; phase < kPhases; ++phase) {
-          SCOPED_TRACE(testing::Message() << speed << " u/s, " << thickness << " thick, " << Name(target) << ", phase "
-                                          << phase);
+          SCOPED_TRACE(testing::Message()
+                       << speed << " u/s, " << thickness << " thick, " << Name(target) << ", phase " << phase);
           std::vector<Event> events;
           TestWorld w;
           StepCounter steps;

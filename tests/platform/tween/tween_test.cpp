@@ -1,8 +1,9 @@
+#include "platform/tween/tween.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/core/scene.h"
 #include "platform/tween/progress_bar.h"
-#include "platform/tween/tween.h"
 #include "platform/tween/tween_system.h"
 #include "test_world.h"
 
