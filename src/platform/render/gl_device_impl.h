@@ -25,7 +25,8 @@ struct InstanceData {
 
 struct MeshProgram {
   GLuint id = 0;
-  GLint viewProj, cameraPos, lightDir, lightColor, ambientSky, ambientGround, emission, unlit, rim, rimPower, fogColor, fog;
+  GLint viewProj, cameraPos, lightDir, lightColor, ambientSky, ambientGround, emission, unlit, rim, rimPower, fogColor,
+      fog;
 };
 struct SkyProgram {
   GLuint id = 0;
