@@ -45,29 +45,29 @@ def parse_args(argv):
     return args
 
 
-def make_specs(args, save_files, done):
-    specs = []
+def make_jobs(args, save_files, done):
+    jobs = []
     for save in args.saves:
         for skill in args.skills:
             for seed in range(args.first_seed, args.first_seed + args.runs):
                 rid = run_id(skill, save, seed)
                 if rid in done:
                     continue
-                specs.append({"run_id": rid, "skill": skill, "save": save, "seed": seed, "levels": args.levels,
+                jobs.append({"run_id": rid, "skill": skill, "save": save, "seed": seed, "levels": args.levels,
                               "horde": os.path.abspath(args.horde),
                               "assets": os.path.abspath(args.assets) if args.assets else "",
                               "timeout": args.timeout, "save_files": save_files[save]})
-    return specs
+    return jobs
 
 
-def crash_record(spec, error):
-    return {"run_id": spec["run_id"], "skill": spec["skill"], "save": spec["save"], "seed": spec["seed"],
-            "levels_wanted": spec["levels"], "status": "crash", "message": f"the worker failed: {error!r}",
+def crash_record(job, error):
+    return {"run_id": job["run_id"], "skill": job["skill"], "save": job["save"], "seed": job["seed"],
+            "levels_wanted": job["levels"], "status": "crash", "message": f"the worker failed: {error!r}",
             "command": "(not started)"}
 
 
-def fan_out(args, specs, db):
-    """Runs the specs on the cluster and stores each record as it arrives."""
+def fan_out(args, jobs, db):
+    """Runs the jobs on the cluster and stores each record as it arrives."""
     import cloudpickle
     from dask.distributed import Client, LocalCluster, as_completed
 
@@ -84,16 +84,16 @@ def fan_out(args, specs, db):
         client = Client(cluster)
     try:
         # A closure is not importable, so it (and run_one with it) goes by value.
-        task = lambda spec: run_one(spec)  # noqa: E731
-        futures = {client.submit(task, spec, pure=False, key="run-" + spec["run_id"].replace("/", "-")): spec
-                   for spec in specs}
-        progress = _progress(len(specs), args.no_progress)
+        task = lambda job: run_one(job)  # noqa: E731
+        futures = {client.submit(task, job, pure=False, key="run-" + job["run_id"].replace("/", "-")): job
+                   for job in jobs}
+        progress = _progress(len(jobs), args.no_progress)
         for future in as_completed(futures):
-            spec = futures[future]
+            job = futures[future]
             try:
                 record = future.result()
             except Exception as e:  # a worker that died mid-run: the run is recorded, not dropped
-                record = crash_record(spec, e)
+                record = crash_record(job, e)
             results.store(db, record)
             progress.update(1)
             if record["status"] != "ok":
@@ -140,10 +140,10 @@ def rerun(args, db):
         print(f"tools/balance: no run '{args.rerun}' in {args.out}/results.db", file=sys.stderr)
         return 2
     skill, save, seed, levels, stored = row
-    spec = {"run_id": args.rerun, "skill": skill, "save": save, "seed": seed, "levels": levels,
+    job = {"run_id": args.rerun, "skill": skill, "save": save, "seed": seed, "levels": levels,
             "horde": os.path.abspath(args.horde), "assets": os.path.abspath(args.assets) if args.assets else "",
             "timeout": args.timeout, "save_files": saves.save_files(args.horde, args.assets, args.out, save)}
-    record = run_one(spec)
+    record = run_one(job)
     print(f"{args.rerun}: {record['status']} ({record['command']})")
     if record["status"] != "ok" or not stored:
         return 1
@@ -168,17 +168,17 @@ def main(argv=None):
         return rerun(args, db)
     save_files = {s: saves.save_files(args.horde, args.assets, args.out, s) for s in args.saves}
     done = results.done_run_ids(db)
-    specs = make_specs(args, save_files, done)
+    jobs = make_jobs(args, save_files, done)
     total = len(args.saves) * len(args.skills) * args.runs
-    print(f"tools/balance: {total} runs asked, {total - len(specs)} already in {args.out}/results.db, "
-          f"{len(specs)} to run", file=sys.stderr)
+    print(f"tools/balance: {total} runs asked, {total - len(jobs)} already in {args.out}/results.db, "
+          f"{len(jobs)} to run", file=sys.stderr)
     start = time.monotonic()
-    if specs:
-        fan_out(args, specs, db)
+    if jobs:
+        fan_out(args, jobs, db)
     wall = time.monotonic() - start
-    rate = len(specs) / wall if wall > 0 and specs else 0.0
+    rate = len(jobs) / wall if wall > 0 and jobs else 0.0
     sweep = (f"{total} runs ({', '.join(args.skills)} x {', '.join(args.saves)} saves x {args.runs} seeds from "
-             f"{args.first_seed}, {args.levels} level attempts each); this sweep ran {len(specs)} of them in "
+             f"{args.first_seed}, {args.levels} level attempts each); this sweep ran {len(jobs)} of them in "
              f"{wall:.1f} s of wall time ({rate:.2f} runs a second)"
              + (f" on {args.scheduler}" if args.scheduler else " on a local cluster") + ".")
     path, flags = write_report(args, db, sweep)

@@ -17,36 +17,36 @@ def run_id(skill, save, seed):
     return f"{skill}/{save}/{seed}"
 
 
-def command(spec, save_path, report_path):
-    cmd = [spec["horde"], "--headless", "--autoplay", "--levels", str(spec["levels"]),
-           "--bot-skill", spec["skill"], "--seed", str(spec["seed"]),
+def command(job, save_path, report_path):
+    cmd = [job["horde"], "--headless", "--autoplay", "--levels", str(job["levels"]),
+           "--bot-skill", job["skill"], "--seed", str(job["seed"]),
            "--save", save_path, "--report", report_path, "--log-level", "warn"]
-    if spec.get("assets"):
-        cmd += ["--assets", spec["assets"]]
+    if job.get("assets"):
+        cmd += ["--assets", job["assets"]]
     return cmd
 
 
-def run_one(spec):
+def run_one(job):
     """Runs the game once and returns the record the results database stores. Never raises for
     what the game does: a crash, a hang past the time limit or a broken report is a record too."""
-    record = {k: spec[k] for k in ("run_id", "skill", "save", "seed")}
-    record["levels_wanted"] = spec["levels"]
+    record = {k: job[k] for k in ("run_id", "skill", "save", "seed")}
+    record["levels_wanted"] = job["levels"]
     work = tempfile.mkdtemp(prefix="horde-balance-")
     try:
         save_path = os.path.join(work, "progress.db")
         report_path = os.path.join(work, "report.json")
-        for suffix, data in (spec.get("save_files") or {}).items():
+        for suffix, data in (job.get("save_files") or {}).items():
             with open(save_path + suffix, "wb") as f:
                 f.write(data)
-        cmd = command(spec, save_path, report_path)
+        cmd = command(job, save_path, report_path)
         record["command"] = " ".join(cmd)
         start = time.monotonic()
         try:
             proc = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                                  timeout=spec["timeout"], check=False)
+                                  timeout=job["timeout"], check=False)
         except subprocess.TimeoutExpired as e:
             record.update(status="timeout", wall_seconds=time.monotonic() - start,
-                          message=f"no end after {spec['timeout']} s; last output: " + _tail(e.output))
+                          message=f"no end after {job['timeout']} s; last output: " + _tail(e.output))
             return record
         except OSError as e:
             record.update(status="crash", wall_seconds=0.0, message=f"cannot start the game: {e}")
