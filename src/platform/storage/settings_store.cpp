@@ -4,8 +4,10 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <system_error>
 
@@ -151,6 +153,15 @@ struct SettingsStore::Impl {
       }
     }
 
+    // A header whose text encoding is none SQLite knows still opens and reads, but every write then
+    // fails; the game's files are UTF-8, so anything else is not one of them.
+    if (objects > 0 && !inMemory) {
+      if (const int encoding = HeaderTextEncoding(file); encoding != 0 && encoding != 1) {
+        why = "its header names text encoding " + std::to_string(encoding) + ", not the game's UTF-8 (1)";
+        return Attempt::NotOurs;
+      }
+    }
+
     // WAL with synchronous=NORMAL: a commit is in the log file when the write returns, so a killed
     // process loses nothing; only a power cut may lose the last moments, which is fine for progress.
     // The log file is cut back to this size whenever it starts over, so a long hold leaves no
@@ -171,6 +182,15 @@ struct SettingsStore::Impl {
     if (!Prepare(why)) return Attempt::CannotOpen;
     if (!inMemory) checkpointer = std::make_unique<storage_detail::LogCheckpointer>(db, file);
     return Attempt::Ok;
+  }
+
+  // The database header's text-encoding field (bytes 56 to 59, big-endian), or 0 when unreadable.
+  static int HeaderTextEncoding(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    unsigned char field[4] = {};
+    if (!in.seekg(56) || !in.read(reinterpret_cast<char*>(field), 4)) return 0;
+    return static_cast<int>((uint32_t{field[0]} << 24) | (uint32_t{field[1]} << 16) | (uint32_t{field[2]} << 8) |
+                            uint32_t{field[3]});
   }
 
   int ReadApplicationId(int& code) {

@@ -109,6 +109,16 @@ TEST_F(StoreOpenTest, UnusableFilesAreMovedAsideIntactAndStartFresh) {
                       "INTEGER NOT NULL, value) WITHOUT ROWID' WHERE name = 'settings';");
        },
        "not in PRIMARY KEY order"},
+      // A text encoding SQLite does not know in the header: it still reads, but every write fails.
+      {"unknown text encoding in the header",
+       [](const std::string& p) {
+         MakeOursThen(p, "INSERT INTO settings VALUES ('Spare', 0, 1)");
+         std::string bytes = test::ReadBytes(p);
+         bytes[56] = bytes[57] = bytes[58] = '\xff';
+         bytes[59] = 'L';
+         test::WriteBytes(p, bytes);
+       },
+       "text encoding"},
       {"our table with no id",
        [](const std::string& p) {
          MakeDatabase(p,
