@@ -550,7 +550,7 @@ void DeliverTo(Collider& receiver, F&& f) {
     if (!g) continue;
     for (size_t i = 0; i < g->componentCount(); ++i) {
       const ColliderState* s = receiver.StateIfAny();
-      if (!s->listed || g->IsPendingDestroy() || !g->activeInHierarchy()) return;
+      if (!s->listed || s->hidden || g->IsPendingDestroy() || !g->activeInHierarchy()) return;
       Component* c = g->component(i);
       if (!c->IsPendingDestroy()) f(*c);
     }
