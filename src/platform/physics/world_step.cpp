@@ -25,6 +25,19 @@ void OnTick(btDynamicsWorld* world, btScalar) {
   static_cast<PhysicsWorld::Impl*>(world->getWorldUserInfo())->ticked = true;
 }
 
+// Whether the ray o + t d (inv: 1 / d per axis) enters the box before maxT.
+inline bool RayEntersBefore(const btVector3& o, const btVector3& inv, const btVector3& lo, const btVector3& hi,
+                            float maxT) {
+  float t0 = 0, t1 = maxT;
+  for (int i = 0; i < 3; ++i) {
+    float a = (lo[i] - o[i]) * inv[i], b = (hi[i] - o[i]) * inv[i];
+    if (a > b) std::swap(a, b);
+    t0 = std::max(t0, a);
+    t1 = std::min(t1, b);
+  }
+  return t0 <= t1;
+}
+
 // The nearest solid hit of a continuous body's sweep that its layer may touch.
 struct SweepCallback : btCollisionWorld::ConvexResultCallback {
   SweepCallback(const PhysicsWorld::Impl& w, const BodyState& s, const btVector3& from, const btVector3& m)
@@ -35,6 +48,7 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
       length = m.length();
       dir = m / length;
       best = length;
+      for (int i = 0; i < 3; ++i) inverse[i] = dir[i] == 0.0f ? BT_LARGE_FLOAT : 1.0f / dir[i];
     }
   }
 
@@ -45,6 +59,12 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     const auto* t = static_cast<const ObjectTag*>(o->getUserPointer());
     if (!t || !t->solid || t->trigger || t->sameBody == &self) return false;
     if (sphere <= 0) return true;
+    // The tree walk meets every fattened box along the whole path; a body whose own box, grown
+    // by the radius, begins beyond the nearest hit so far cannot be hit nearer (in a crowd most
+    // of the limbs along a shot's path are behind the first it hits).
+    const btVector3 grow(sphere + kContactSlop, sphere + kContactSlop, sphere + kContactSlop);
+    if (!RayEntersBefore(origin, inverse, proxy->m_aabbMin - grow, proxy->m_aabbMax + grow, best * 1.0001f + 1e-4f))
+      return false;
     world.ForEachLeaf(o, [&](const ColliderState& c, const btTransform& shapeWorld) {
       if (c.dims.collapsed || c.trigger) return;
       if (!LayersCollide(selfCollider, c) || world.IsIgnored(selfCollider.id, c.id)) return;
@@ -80,6 +100,7 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
   btVector3 origin;
   btVector3 motion;
   btVector3 dir{0, 0, 1};
+  btVector3 inverse{BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT};  // 1 / dir per axis
   float sphere = 0, length = 0;
   mutable float best = 0;
   mutable ColliderState* hit = nullptr;
