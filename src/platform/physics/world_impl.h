@@ -403,6 +403,10 @@ struct PhysicsWorld::Impl {
   std::vector<physics_detail::SyncRecord> syncRecords;  // every body, parents first
   bool syncOrderDirty = true;
   unsigned syncStamp = 0;
+  // The last object without a body whose world pose a sync worked out, in sync bodilessStamp.
+  const GameObject* bodilessParent = nullptr;
+  unsigned bodilessStamp = 0;
+  physics_detail::Pose bodilessPose;
   std::vector<physics_detail::BodyState*> flying;
   int flyingPerLayer[32] = {};
   unsigned flyingLayers = 0;                                // layers with a flying body

@@ -180,7 +180,15 @@ void PhysicsWorld::Impl::BuildSyncOrder() {
     p.rotation = glm::normalize(p.rotation * t.localRotation());
     p.scale *= t.localScale();
   } else {
-    r.seen = WorldPose(*r.object);
+    // Under an object without a body (an enemy's hips, which hold the torso and both legs): the
+    // bodies under one such object follow one another in the order, and its pose is worked out
+    // once for all of them.
+    if (bodilessParent != now || bodilessStamp != syncStamp) {
+      bodilessPose = WorldPose(*now);
+      bodilessParent = now;
+      bodilessStamp = syncStamp;
+    }
+    ChildPose(bodilessPose, r.object->transform(), r.seen);
   }
   r.stamp = syncStamp;
   return r.seen;
