@@ -8,6 +8,7 @@
 // pairs that begin or end are sorted.
 #include <algorithm>
 #include <bit>
+#include <cmath>
 
 #include "platform/core/game_object.h"
 #include "platform/physics/collision.h"
@@ -24,6 +25,12 @@ namespace {
 void OnTick(btDynamicsWorld* world, btScalar) {
   static_cast<PhysicsWorld::Impl*>(world->getWorldUserInfo())->ticked = true;
 }
+
+// The length of the pieces a swept sphere's path is walked in, and the most pieces of one sweep.
+// Each piece walks the tree from its root again: a shot of the heavy stage (6.7 m a step) walks
+// least in two pieces with 480 enemies, and a little more than in one with 60.
+constexpr float kSweepPiece = 4.0f;
+constexpr int kMaxSweepPieces = 4;
 
 // Whether the ray o + t d (inv: 1 / d per axis) enters the box before maxT.
 inline bool RayEntersBefore(const btVector3& o, const btVector3& inv, const btVector3& lo, const btVector3& hi,
@@ -286,9 +293,21 @@ void PhysicsWorld::Impl::Sweep(float dt) {
       cb.m_collisionFilterGroup = static_cast<int>(b->group);
       cb.m_collisionFilterMask = static_cast<int>(b->mask);
       if (cb.sphere > 0) {
+        // The path is walked in pieces, nearest first: a shot that stops at the first limb it
+        // meets in a crowd does not walk the tree along the rest of its path. Once a piece holds
+        // a hit, nothing met only in the pieces after it is nearer.
         SphereSweepRay ray(cb, motion);
         const btVector3 reach(cb.sphere, cb.sphere, cb.sphere);
-        broadphase.rayTest(sweepFrom.getOrigin(), sweepTo.getOrigin(), ray, -reach, reach);
+        const int pieces = std::clamp(static_cast<int>(std::ceil(cb.length / kSweepPiece)), 1, kMaxSweepPieces);
+        const btVector3 o = sweepFrom.getOrigin();
+        for (int k = 0; k < pieces; ++k) {
+          const float t0 = cb.length * static_cast<float>(k) / static_cast<float>(pieces);
+          const float t1 =
+              k + 1 == pieces ? cb.length : cb.length * static_cast<float>(k + 1) / static_cast<float>(pieces);
+          ray.m_lambda_max = t1 - t0;
+          broadphase.rayTest(o + cb.dir * t0, o + cb.dir * t1, ray, -reach, reach);
+          if (cb.hit && cb.best <= t1) break;
+        }
       } else {
         world.convexSweepTest(shape, sweepFrom, sweepTo, cb, 0);
       }
