@@ -350,6 +350,7 @@ class SteppedWorld : public btDiscreteDynamicsWorld {
                btCollisionConfiguration* c)
       : btDiscreteDynamicsWorld(d, b, s, c), owner_(owner) {}
   void performDiscreteCollisionDetection() override;
+  void saveKinematicState(btScalar timeStep) override;
 
  private:
   PhysicsWorld::Impl& owner_;
@@ -551,6 +552,8 @@ struct PhysicsWorld::Impl {
   // The library's share of a step: bounds, the engine's sweeps, pairs, contacts and the solver.
   void Simulate(float dt);
   void BeforePairs();
+  // The velocities of the bodies the simulation does not move, from their move since last step.
+  void SaveKinematicState(float dt);
   void Sweep(float dt);
   // After Simulate: this step's touches from what its callbacks found and from its contact
   // manifolds.

@@ -247,6 +247,10 @@ void PhysicsWorld::Impl::BeforePairs() {
 }
 
 namespace physics_detail {
+void SteppedWorld::saveKinematicState(btScalar timeStep) {
+  owner_.SaveKinematicState(timeStep);
+}
+
 void SteppedWorld::performDiscreteCollisionDetection() {
   updateAabbs();
   owner_.BeforePairs();
@@ -255,6 +259,41 @@ void SteppedWorld::performDiscreteCollisionDetection() {
     d->dispatchAllCollisionPairs(m_broadphasePairCache->getOverlappingPairCache(), getDispatchInfo(), d);
 }
 }  // namespace physics_detail
+
+// What the library does for every kinematic body at each step, the same velocities found more
+// cheaply: every animated limb turns a little each step, and the library finds its turn through
+// a matrix inverse, a quaternion and an arc cosine. Here the turn comes from the relative rotation
+// matrix directly (its skew part is the axis times the sine, its trace gives the cosine).
+void PhysicsWorld::Impl::SaveKinematicState(float dt) {
+  if (dt == 0) return;
+  const float inv = 1.0f / dt;
+  for (BodyState* b : bodies) {
+    if (!b->inWorld || b->flying || b->dynamic()) continue;
+    btRigidBody& rb = *b->rb;
+    if (rb.getActivationState() == ISLAND_SLEEPING) continue;
+    const btTransform& was = rb.getInterpolationWorldTransform();
+    const btTransform& now = rb.getWorldTransform();
+    btVector3 linear = (now.getOrigin() - was.getOrigin()) * inv;
+    btVector3 angular(0, 0, 0);
+    const btMatrix3x3& b1 = now.getBasis();
+    const btMatrix3x3& b0 = was.getBasis();
+    if (!(b1[0] == b0[0] && b1[1] == b0[1] && b1[2] == b0[2])) {
+      const btMatrix3x3 r = b1.timesTranspose(b0);
+      const btVector3 s = 0.5f * btVector3(r[2][1] - r[1][2], r[0][2] - r[2][0], r[1][0] - r[0][1]);
+      const float sine = s.length();
+      const float cosine = 0.5f * (r[0][0] + r[1][1] + r[2][2] - 1.0f);
+      if (sine > 1e-6f)
+        angular = s * (std::atan2(sine, cosine) / sine * inv);
+      else if (cosine < 0)
+        btTransformUtil::calculateVelocity(was, now, dt, linear, angular);  // half a turn: no axis in the skew
+    }
+    rb.setLinearVelocity(linear);
+    rb.setAngularVelocity(angular);
+    rb.setInterpolationLinearVelocity(linear);
+    rb.setInterpolationAngularVelocity(angular);
+    rb.setInterpolationWorldTransform(now);
+  }
+}
 
 void PhysicsWorld::Impl::Sweep(float dt) {
   for (BodyState* b : bodies) {
