@@ -145,6 +145,7 @@ struct ColliderState {
   ColliderState& operator=(const ColliderState&) = delete;
 
   Collider* owner;
+  const GameObject* holder = nullptr;     // owner's object, once registered (a component never moves)
   PhysicsWorld::Impl* world = nullptr;    // set while registered (enabled in a live scene)
   PhysicsWorld::Impl* idWorld = nullptr;  // the world that gave `id`
   uint32_t id = 0;                        // registration order in idWorld: fixes the order of events

@@ -267,7 +267,16 @@ void SteppedWorld::performDiscreteCollisionDetection() {
 void PhysicsWorld::Impl::SaveKinematicState(float dt) {
   if (dt == 0) return;
   const float inv = 1.0f / dt;
-  for (BodyState* b : bodies) {
+  // Bodies and their library bodies lie scattered over the heap: asked for some items ahead.
+  const size_t n = bodies.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (i + 8 < n) __builtin_prefetch(bodies[i + 8]);
+    if (i + 4 < n) {
+      const btRigidBody* ahead = bodies[i + 4]->rb;
+      __builtin_prefetch(&ahead->getWorldTransform());
+      __builtin_prefetch(&ahead->getInterpolationWorldTransform());
+    }
+    BodyState* b = bodies[i];
     if (!b->inWorld || b->flying || b->dynamic()) continue;
     btRigidBody& rb = *b->rb;
     if (rb.getActivationState() == ISLAND_SLEEPING) continue;

@@ -169,6 +169,7 @@ void PhysicsWorld::Impl::AddCollider(ColliderState& c) {
     return;
   }
   c.world = this;
+  c.holder = &c.owner->gameObject();
   IdOf(c);
   c.listed = true;
   c.listIndex = colliders.size();

@@ -92,6 +92,8 @@ void PhysicsWorld::Impl::SyncPoses(bool bounds) {
   // Each record points at a body, an object, a collider and a library body scattered over the
   // heap: their memory is asked for a few records ahead (the records first, then what their
   // pointers lead to) so that it arrives while the records before are worked on.
+  // A body of several colliders (a limb and the one below it) leads on to each collider and its
+  // object, one step of the chain per record.
   constexpr size_t kAhead = 4;
   const size_t n = syncRecords.size();
   for (size_t i = 0; i < n; ++i) {
@@ -101,10 +103,25 @@ void PhysicsWorld::Impl::SyncPoses(bool bounds) {
       __builtin_prefetch(&a.object->transform());
       __builtin_prefetch(a.lone);
     }
+    if (i + 3 < n) {
+      const SyncRecord& a = syncRecords[i + 3];
+      if (!a.lone) __builtin_prefetch(a.body->solids.data());
+    }
     if (i + kAhead / 2 < n) {
       const SyncRecord& a = syncRecords[i + kAhead / 2];
       __builtin_prefetch(&a.body->rb->getWorldTransform());
-      if (a.lone) __builtin_prefetch(a.lone->owner);
+      if (a.lone)
+        __builtin_prefetch(a.lone->owner);
+      else
+        for (const ColliderState* s : a.body->solids) __builtin_prefetch(s);
+    }
+    if (i + 1 < n) {
+      const SyncRecord& a = syncRecords[i + 1];
+      if (!a.lone)
+        for (const ColliderState* s : a.body->solids) {
+          __builtin_prefetch(s->owner);
+          __builtin_prefetch(&s->holder->transform());
+        }
     }
     SyncRecord& r = syncRecords[i];
     if (!r.body->inWorld) continue;
@@ -253,7 +270,7 @@ void PhysicsWorld::Impl::SyncBody(BodyState& b, const Pose& p, bool bounds) {
   };
   for (size_t i = 0; i < n; ++i) {
     ColliderState& s = *b.solids[i];
-    const GameObject& sg = s.owner->gameObject();
+    const GameObject& sg = *s.holder;
     if (&sg == &g) {
       // Same object: its place in the body only moves with its volume.
       if (reshape(s, p.scale)) setLocal(i, ShapeOffset(s.dims), true);
