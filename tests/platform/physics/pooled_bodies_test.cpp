@@ -125,5 +125,55 @@ TEST_F(PooledBodies, AHiddenBodyIsGoneAndComesBackWhole) {
   }
 }
 
+// A body or a collider disabled on its own, the other staying on: the collider is out of the
+// world while it is off, stands alone (no body) while only the body is off, and belongs to the
+// body again once both are on, each time from the next query.
+TEST_F(PooledBodies, ABodyOrColliderOffOnItsOwn) {
+  struct Case {
+    const char* name;
+    bool bodyOff, colliderOff;
+    bool hit;       // a ray still meets the collider
+    bool attached;  // the collider answers its body
+  };
+  const Case cases[] = {
+      {"collider off", false, true, false, false},
+      {"body off", true, false, true, false},
+      {"both off", true, true, false, false},
+  };
+  GameObject* part = nullptr;
+  world.Start([&](Scene& s) {
+    part = Box(s, "Part", {0, 1, 5}, {1, 1, 1}, 17);
+    AddBody(part, true);
+  });
+  world.Frames(1);
+  auto* body = part->GetComponent<Rigidbody>();
+  auto* box = part->GetComponent<BoxCollider>();
+  auto hits = [&] {
+    RaycastHit hit;
+    return Physics::Raycast({0, 1, 0}, {0, 0, 1}, 20, Physics::kAllLayers, hit) && hit.collider == box;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    body->SetEnabled(!c.bodyOff);
+    box->SetEnabled(!c.colliderOff);
+    EXPECT_EQ(hits(), c.hit);
+    EXPECT_EQ(box->attachedRigidbody() != nullptr, c.attached);
+    world.Frames(1);
+    body->SetEnabled(true);
+    box->SetEnabled(true);
+    EXPECT_TRUE(hits());
+    EXPECT_EQ(box->attachedRigidbody(), body);
+    // Moved with its body again.
+    part->transform().SetPosition({0, 1, 8});
+    world.Frames(1);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 1, 0}, {0, 0, 1}, 20, Physics::kAllLayers, hit));
+    EXPECT_NEAR(hit.distance, 7.5f, 1e-3f);
+    part->transform().SetPosition({0, 1, 5});
+    world.Frames(1);
+  }
+  EXPECT_EQ(physics().bodyCount(), 1u);
+}
+
 }  // namespace
 }  // namespace horde::test
