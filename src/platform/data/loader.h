@@ -26,8 +26,16 @@ struct CommittedFile {
   std::vector<std::pair<std::string, FileRole>> deps;
 };
 
+// A placing file's text as last read and its document: a scene is read again at every level change,
+// and an unchanged text need not be parsed again.
+struct ParsedText {
+  std::string text;
+  std::shared_ptr<const Json> doc;
+};
+
 struct CatalogState {
   std::map<std::string, CommittedFile, std::less<>> files;
+  std::map<std::string, ParsedText, std::less<>> parsed;     // placing files only
   std::map<std::string, std::string, std::less<>> idOrigin;  // id -> "file at /pointer"
   std::set<std::string, std::less<>> reached;                // every file any load has read
 };
@@ -73,7 +81,11 @@ struct PendingRef {
 
 struct SourceFile {
   std::string path;
-  Json doc;
+  std::shared_ptr<const Json> parsed;  // null until read and parsed
+  const Json& doc() const {
+    static const Json kNone;
+    return parsed ? *parsed : kNone;
+  }
   std::string text;              // kept to find the line of an error's JSON pointer
   bool ok = false;               // read and parsed
   bool committed = false;        // an earlier load committed its assets and templates

@@ -441,8 +441,8 @@ void Loader::BuildObjectList(const Json& list, GameObject* parent, Scene& holder
     auto f = files_.find(path);
     if (f == files_.end() || !f->second->ok || f->second->placements != 1) continue;  // reported while gathering
     SourceFile& frag = *f->second;
-    auto objects = frag.doc.is_object() ? frag.doc.find("objects") : frag.doc.end();
-    if (objects == frag.doc.end()) {
+    auto objects = frag.doc().is_object() ? frag.doc().find("objects") : frag.doc().end();
+    if (objects == frag.doc().end()) {
       Error(cur, "'" + path + "' has no \"objects\" to place here; list it under \"include\" instead");
       continue;
     }

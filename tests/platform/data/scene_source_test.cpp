@@ -2,6 +2,9 @@
 // fails, and the data check over a whole assets folder.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "data_test_types.h"
@@ -40,6 +43,53 @@ TEST(JsonScenes, EngineLoadsScenesByIndexAndByName) {
   world.Frames(1);
   EXPECT_EQ(world.scene().name(), "main") << "a scene loads again without duplicate ids";
   EXPECT_EQ(f.db.size(), assets);
+}
+
+// A scene read again keeps the document parsed the first time only while its text is the same: a
+// scene or level file changed on disk between two loads is read as it is now, and a broken one is
+// reported, not covered by the good document of before.
+TEST(JsonScenes, ASceneReadAgainIsTheFileAsItIsNow) {
+  namespace fs = std::filesystem;
+  std::string pattern = (fs::temp_directory_path() / "horde-scenes-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const fs::path dir = pattern;
+  fs::copy(FixturesDir() + "/game", dir, fs::copy_options::recursive);
+  auto read = [](const fs::path& p) {
+    std::ifstream in(p);
+    return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  };
+  auto replace = [&](const fs::path& p, const std::string& from, const std::string& to) {
+    std::string text = read(p);
+    const size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+    std::ofstream(p, std::ios::trunc) << text;
+  };
+  DataFixture f;
+  JsonSceneSource source(dir.string(), f.db);
+  ASSERT_TRUE(source.Open(f.errors)) << f.Errors();
+  TestWorld world;
+  world.engine().SetSceneSource(&source);
+  std::string error;
+  ASSERT_TRUE(world.engine().LoadSceneNow(0, &error)) << error;
+  ASSERT_NE(world.scene().Find("Levels/Intro"), nullptr);
+  ASSERT_TRUE(world.engine().LoadSceneNow(0, &error)) << error;
+  EXPECT_NE(world.scene().Find("Levels/Intro"), nullptr) << "the same text builds the same scene";
+
+  replace(dir / "scenes/main.scene.json", "\"Intro\"", "\"Prologue\"");
+  replace(dir / "levels/level1.objects.json", "\"Z1\"", "\"Z1b\"");
+  ASSERT_TRUE(world.engine().LoadSceneNow(0, &error)) << error;
+  EXPECT_EQ(world.scene().Find("Levels/Intro"), nullptr);
+  EXPECT_NE(world.scene().Find("Levels/Prologue"), nullptr) << "the scene file as changed";
+  EXPECT_EQ(world.scene().Find("Levels/Level 1/Stage 1/Z1"), nullptr);
+  EXPECT_NE(world.scene().Find("Levels/Level 1/Stage 1/Z1b"), nullptr) << "the level file as changed";
+
+  replace(dir / "scenes/main.scene.json", "\"Prologue\"", "\"Prologue\",,");
+  EXPECT_FALSE(world.engine().LoadSceneNow(0, &error));
+  EXPECT_NE(error.find("scenes/main.scene.json"), std::string::npos) << error;
+  EXPECT_NE(error.find("malformed JSON"), std::string::npos) << error;
+  std::error_code ec;
+  fs::remove_all(dir, ec);
 }
 
 TEST(JsonScenes, AFailedLoadKeepsTheRunningSceneAndSaysEveryError) {
