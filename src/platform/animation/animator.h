@@ -180,6 +180,10 @@ class Animator : public Component {
   std::vector<ParameterValue> params_;
   std::vector<LayerRuntime> layers_;
   std::vector<PoseBinding> bindings_;
+  // Scratch for rebinding and resolving again (kept for their memory only).
+  std::vector<ParameterValue> oldParams_;
+  std::vector<LayerRuntime> oldLayers_;
+  std::vector<PoseBinding> oldBindings_;
   bool targetsResolved_ = false;
   PoseBuffer accum_, layerPose_, nextPose_, blendA_;
   std::vector<Effect> effects_;
