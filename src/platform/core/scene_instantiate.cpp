@@ -88,6 +88,8 @@ GameObject* Scene::Instantiate(const GameObject& original, GameObject* parent) {
       dst->transform_.SetLocalRotation(src.transform_.localRotation());
       dst->transform_.SetLocalScale(src.transform_.localScale());
       map.entries.emplace_back(&src, dst.get());
+      dst->components_.reserve(src.components_.size());
+      dst->children_.reserve(src.children_.size());
       for (const auto& c : src.components_) {
         const TypeInfo& t = c->GetType();
         if (!t.create) continue;

@@ -27,8 +27,18 @@ struct CommittedFile {
   std::vector<std::pair<std::string, FileRole>> deps;
 };
 
+// A data file's text and what it parsed to, kept from one load to the next: a level change places
+// the same scene file again, and parsing it anew was a third of the change's allocations. The
+// document is used again only while the text read from disk is the same, letter for letter.
+struct ParsedText {
+  std::string text;
+  Json doc;
+  bool lent = false;  // moved into a load that is running (a load inside it parses for itself)
+};
+
 struct CatalogState {
   std::map<std::string, CommittedFile, std::less<>> files;
+  std::map<std::string, ParsedText, std::less<>> parsed;
   std::map<std::string, std::string, std::less<>> idOrigin;  // id -> "file at /pointer"
   std::set<std::string, std::less<>> reached;                // every file any load has read
 };
@@ -80,6 +90,7 @@ struct SourceFile {
   std::string path;
   Json doc;
   std::string text;              // kept to find the line of an error's JSON pointer
+  bool parsed = false;           // `doc` holds `text` parsed (it goes back to the catalog's cache)
   bool ok = false;               // read and parsed
   bool committed = false;        // an earlier load committed its assets and templates
   int placements = 0;            // times its objects were placed (a scene, or a splice)

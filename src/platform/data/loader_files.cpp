@@ -59,7 +59,16 @@ Scene& PrototypeScene() {
 Loader::Loader(std::string assetsDir, AssetDatabase& db, CatalogState& catalog, DataErrors& errors)
     : assetsDir_(std::move(assetsDir)), db_(db), catalog_(catalog), errors_(errors) {}
 
-Loader::~Loader() = default;
+Loader::~Loader() {
+  // Every document parsed (or borrowed) by this load goes back to the catalog for the next one.
+  for (auto& [path, file] : files_) {
+    if (!file->parsed) continue;
+    ParsedText& kept = catalog_.parsed[path];
+    if (kept.text != file->text) kept.text = std::move(file->text);
+    kept.doc = std::move(file->doc);
+    kept.lent = false;
+  }
+}
 
 void Loader::MakeVisibleFromCatalog(const std::string& path) {
   auto it = catalog_.files.find(path);
@@ -141,11 +150,16 @@ SourceFile* Loader::Gather(const std::string& path, FileRole role, const Cursor*
     return &f;
   }
   std::string where, message;
-  if (!ParseJson(content, f.doc, where, message)) {
+  auto cached = catalog_.parsed.find(key);
+  if (cached != catalog_.parsed.end() && !cached->second.lent && cached->second.text == content) {
+    f.doc = std::move(cached->second.doc);
+    cached->second.lent = true;
+  } else if (!ParseJson(content, f.doc, where, message)) {
     Error(&f.path, where, message);
     errors_.back().syntax = true;
     return &f;
   }
+  f.parsed = true;
   f.ok = true;
   if (role == FileRole::TemplateFile) {
     Cursor cur{&f.path, ""};
