@@ -154,6 +154,23 @@ void Animator::ResolveTargets() {
   }
 }
 
+void Animator::ReserveBuffers() {
+  const AnimatorController* c = controller.Get();
+  if (!c) return;
+  // A bind swaps the previous values into the scratch lists and fills the other: reserving the
+  // scratch ones is what the first bind finds.
+  oldParams_.reserve(c->parameters.size());
+  oldLayers_.reserve(c->layers.size());
+  effects_.reserve(16);
+  const size_t n = c->poseTargets.size();
+  bindings_.reserve(n);
+  oldBindings_.reserve(n);
+  for (PoseBuffer* buf : {&accum_, &layerPose_, &nextPose_, &blendA_}) {
+    buf->position.reserve(n);
+    buf->rotation.reserve(n);
+  }
+}
+
 void Animator::RebindPose() {
   if (EnsureBound()) ResolveTargets();
 }
