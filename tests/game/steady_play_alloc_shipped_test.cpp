@@ -9,6 +9,7 @@
 
 #include "allocation_counter.h"
 #include "app/all_types.h"
+#include "feedback/effect_control.h"
 #include "game_flow/level_control.h"
 #include "game_flow/stored_keys.h"
 #include "platform/audio/audio_engine.h"
@@ -16,6 +17,7 @@
 #include "platform/input/input_system.h"
 #include "platform/input/scripted_input.h"
 #include "platform/render/camera.h"
+#include "platform/render/text_mesh.h"
 #include "platform/sdk/simulated_sdks.h"
 #include "platform/storage/settings.h"
 #include "platform/storage/settings_store.h"
@@ -115,6 +117,42 @@ TEST_F(SteadyPlay, TappingTheSettingsSwitchesAgainAndAgainAllocatesNothing) {
   EXPECT_EQ(AllocationCount() - before, 0) << "allocations over 22 taps on the settings switches";
   EXPECT_NE(Settings::GetInt(keys::kIsSoundOn), soundBefore) << "an odd number of taps switched the sound";
   EXPECT_NE(Settings::GetInt(keys::kIsVibrationOn), vibrationBefore) << "and the vibration";
+}
+
+// The pooled damage numbers and hit effects are made hidden while the level loads and are first
+// shown by the first hits of a fight: those first showings (the number's animator binding its
+// controller and posing, a spark's particles) must find their buffers made already.
+TEST_F(SteadyPlay, PooledDamageNumbersAndHitEffectsShownForTheFirstTimeAllocateNothing) {
+  Add(input_);
+  // The first seconds also answer the ad network's start-up calls (logged once): past them.
+  world_.Seconds(3.0);
+  ASSERT_NE(EffectControl::Instance, nullptr);
+  EffectControl& effects = *EffectControl::Instance;
+  const Vec3 at(0.0f, 1.5f, 6.0f);
+  int shownNumbers = 0;
+  auto countShown = [&] {
+    shownNumbers = 0;
+    std::vector<TextMesh*> texts;
+    effects.gameObject().GetComponentsInChildren<TextMesh>(texts);
+    for (TextMesh* t : texts)
+      if (t->text == "57") ++shownNumbers;
+  };
+
+  const long long before = AllocationCount();
+  // More hits than the ring holds, each on its own target: every number of the ring is shown.
+  static int targets[64];
+  for (int i = 0; i < 64; ++i) {
+    effects.SpawnDamageText(static_cast<float>(i) + 0.25f, i % 4 == 0, at, &targets[i]);
+    effects.SpawnEffectOnBulletImpact("Blood Effect", at, Quat(1, 0, 0, 0));
+    if (i % 8 == 0) effects.GetPrefabForControl("GoreEffect")->transform().SetPosition(at);
+    effects.PlayImpactEffect(i % 2 ? "ConcreteImpact" : "MetalImpact", at, Quat(1, 0, 0, 0));
+    world_.Frames(1);
+  }
+  world_.Frames(30);
+  const long long allocations = AllocationCount() - before;
+  countShown();
+  EXPECT_EQ(allocations, 0) << "allocations while showing damage numbers and hit effects for the first time";
+  EXPECT_EQ(shownNumbers, 1) << "the 58th hit's number (57) is on screen";
 }
 
 }  // namespace
