@@ -90,7 +90,7 @@ struct SourceFile {
   std::string path;
   Json doc;
   std::string text;              // kept to find the line of an error's JSON pointer
-  bool parsed = false;           // `doc` holds `text` parsed (it goes back to the catalog's cache)
+  bool parsed = false;           // a placing file's `doc` holds `text` parsed (it goes back to the catalog)
   bool ok = false;               // read and parsed
   bool committed = false;        // an earlier load committed its assets and templates
   int placements = 0;            // times its objects were placed (a scene, or a splice)

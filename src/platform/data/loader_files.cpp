@@ -147,7 +147,9 @@ SourceFile* Loader::Gather(const std::string& path, FileRole role, const Cursor*
     return &f;
   }
   std::string where, message;
-  auto cached = catalog_.parsed.find(key);
+  // Only files that place objects are read again by every load (the rest are committed once and
+  // trusted after): only their documents are kept.
+  auto cached = IsPlacing(role) ? catalog_.parsed.find(key) : catalog_.parsed.end();
   if (cached != catalog_.parsed.end() && !cached->second.lent && cached->second.text == content) {
     f.doc = std::move(cached->second.doc);
     cached->second.lent = true;
@@ -156,7 +158,7 @@ SourceFile* Loader::Gather(const std::string& path, FileRole role, const Cursor*
     errors_.back().syntax = true;
     return &f;
   }
-  f.parsed = true;
+  f.parsed = IsPlacing(role);
   f.ok = true;
   if (role == FileRole::TemplateFile) {
     Cursor cur{&f.path, ""};
