@@ -64,10 +64,7 @@ Loader::~Loader() = default;
 void Loader::MakeVisibleFromCatalog(const std::string& path) {
   auto it = catalog_.files.find(path);
   for (const std::string& id : it->second.ids)
-    if (const Asset* a = db_.Find(id)) {
-      visible_[id] = a;
-      origin_[id] = catalog_.idOrigin[id];
-    }
+    if (const Asset* a = db_.Find(id)) visible_[id] = a;  // a clash names its origin from the catalog
 }
 
 SourceFile* Loader::Gather(const std::string& path, FileRole role, const Cursor* from, const std::string* text) {

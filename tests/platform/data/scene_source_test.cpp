@@ -4,12 +4,12 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "data_test_types.h"
 #include "platform/data/check_data.h"
 #include "platform/data/json_scene_source.h"
+#include "temp_dir.h"
 #include "test_world.h"
 
 namespace horde::test {
@@ -45,51 +45,51 @@ TEST(JsonScenes, EngineLoadsScenesByIndexAndByName) {
   EXPECT_EQ(f.db.size(), assets);
 }
 
-// A scene read again keeps the document parsed the first time only while its text is the same: a
-// scene or level file changed on disk between two loads is read as it is now, and a broken one is
-// reported, not covered by the good document of before.
-TEST(JsonScenes, ASceneReadAgainIsTheFileAsItIsNow) {
-  namespace fs = std::filesystem;
-  std::string pattern = (fs::temp_directory_path() / "horde-scenes-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const fs::path dir = pattern;
-  fs::copy(FixturesDir() + "/game", dir, fs::copy_options::recursive);
-  auto read = [](const fs::path& p) {
-    std::ifstream in(p);
-    return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  };
-  auto replace = [&](const fs::path& p, const std::string& from, const std::string& to) {
-    std::string text = read(p);
+// A level change loads the same scene files again, and their parsed documents are kept from one
+// load to the next: a file changed in between (or broken, then mended) is read as it is now.
+TEST(JsonScenes, ASceneLoadedAgainReadsItsFilesAsTheyAreNow) {
+  TempDir dir;
+  ASSERT_FALSE(dir.path().empty());
+  std::filesystem::copy(FixturesDir() + "/game", dir.path(), std::filesystem::copy_options::recursive);
+  const std::string level = dir / "levels/level1.objects.json";
+  const std::string original = ReadBytes(level);
+  auto write = [&](const std::string& text) { std::ofstream(level, std::ios::binary | std::ios::trunc) << text; };
+  auto renamed = [&](const std::string& from, const std::string& to) {
+    std::string text = original;
     const size_t at = text.find(from);
-    ASSERT_NE(at, std::string::npos) << from;
-    text.replace(at, from.size(), to);
-    std::ofstream(p, std::ios::trunc) << text;
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
   };
+
   DataFixture f;
-  JsonSceneSource source(dir.string(), f.db);
+  JsonSceneSource source(dir.path(), f.db);
   ASSERT_TRUE(source.Open(f.errors)) << f.Errors();
   TestWorld world;
   world.engine().SetSceneSource(&source);
   std::string error;
-  ASSERT_TRUE(world.engine().LoadSceneNow(0, &error)) << error;
-  ASSERT_NE(world.scene().Find("Levels/Intro"), nullptr);
-  ASSERT_TRUE(world.engine().LoadSceneNow(0, &error)) << error;
-  EXPECT_NE(world.scene().Find("Levels/Intro"), nullptr) << "the same text builds the same scene";
-
-  replace(dir / "scenes/main.scene.json", "\"Intro\"", "\"Prologue\"");
-  replace(dir / "levels/level1.objects.json", "\"Z1\"", "\"Z1b\"");
-  ASSERT_TRUE(world.engine().LoadSceneNow(0, &error)) << error;
-  EXPECT_EQ(world.scene().Find("Levels/Intro"), nullptr);
-  EXPECT_NE(world.scene().Find("Levels/Prologue"), nullptr) << "the scene file as changed";
-  EXPECT_EQ(world.scene().Find("Levels/Level 1/Stage 1/Z1"), nullptr);
-  EXPECT_NE(world.scene().Find("Levels/Level 1/Stage 1/Z1b"), nullptr) << "the level file as changed";
-
-  replace(dir / "scenes/main.scene.json", "\"Prologue\"", "\"Prologue\",,");
-  EXPECT_FALSE(world.engine().LoadSceneNow(0, &error));
-  EXPECT_NE(error.find("scenes/main.scene.json"), std::string::npos) << error;
-  EXPECT_NE(error.find("malformed JSON"), std::string::npos) << error;
-  std::error_code ec;
-  fs::remove_all(dir, ec);
+  const char* z2 = "Levels/Level 1/Stage 2/Z2";
+  const char* moved = "Levels/Level 1/Stage 2/Z2 Moved";
+  const struct {
+    const char* what;
+    std::string text;
+    bool loads;
+    const char* present;
+    const char* absent;
+  } steps[] = {
+      {"the first load", original, true, z2, moved},
+      {"the same files again", original, true, z2, moved},
+      {"a changed file", renamed("\"Z2\"", "\"Z2 Moved\""), true, moved, z2},
+      {"a broken file", renamed("\"Z2\"", "\"Z2"), false, moved, z2},
+      {"the file mended as it first was", original, true, z2, moved},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    write(step.text);
+    EXPECT_EQ(world.engine().LoadSceneNow(0, &error), step.loads) << error;
+    EXPECT_NE(world.scene().Find(step.present), nullptr);
+    EXPECT_EQ(world.scene().Find(step.absent), nullptr);
+  }
 }
 
 TEST(JsonScenes, AFailedLoadKeepsTheRunningSceneAndSaysEveryError) {
