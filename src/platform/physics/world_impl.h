@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/physics/collider.h"
+#include "platform/physics/library_heap.h"
 #include "platform/physics/pair_index.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/pose.h"
@@ -195,7 +196,15 @@ struct ColliderState {
 ColliderKind KindOf(const Collider& c);
 
 struct BodyState {
-  explicit BodyState(Rigidbody& b) : owner(&b) {}
+  // Room for its usual colliders and joints, made with the component (while the scene loads), so
+  // that showing a body for the first time in play (an enemy of a later wave, its ragdoll
+  // connecting) does not grow them.
+  explicit BodyState(Rigidbody& b) : owner(&b) {
+    solids.reserve(kSolidsRoom);
+    followers.reserve(kFollowersRoom);
+    joints.reserve(kJointsRoom);
+  }
+  static constexpr size_t kSolidsRoom = 4, kFollowersRoom = 2, kJointsRoom = 6;
   ~BodyState();
   BodyState(const BodyState&) = delete;
   BodyState& operator=(const BodyState&) = delete;
@@ -389,6 +398,10 @@ struct PhysicsWorld::Impl {
   ~Impl();
 
   Scene& scene;
+  // First: every object of the library below is made from the heap it installs.
+  struct HeapInstalled {
+    HeapInstalled() { physics_detail::InstallLibraryHeap(); }
+  } heapInstalled;
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
