@@ -151,7 +151,15 @@ void PartUpgrade::ShowUpgradeInfo() {
     if (LevelCircleList.empty() && LevelCircle) {
       GameObject* first = LevelCircle.Get();
       LevelCircleList.push_back(LevelCircle);
-      for (int i = 1; i < MaxLevel; ++i) LevelCircleList.emplace_back(scene().Instantiate(*first, first->parent()));
+      for (int i = 1; i < MaxLevel; ++i) {
+        const size_t spare = static_cast<size_t>(i - 1);
+        GameObject* copy = spare < SpareCircles.size() ? SpareCircles[spare].Get() : nullptr;
+        if (copy)
+          copy->SetActive(first->activeSelf());
+        else
+          copy = scene().Instantiate(*first, first->parent());
+        LevelCircleList.emplace_back(copy);
+      }
       LayOutCircles();
     }
     for (size_t i = 0; i < LevelCircleList.size(); ++i) {
@@ -168,6 +176,20 @@ void PartUpgrade::ShowUpgradeInfo() {
     SetEnough(false);
   }
   if (GameObject* bar = ProgressBarOb.Get()) bar->transform().SetLocalScale(Vec3(0.0f));
+}
+
+void PartUpgrade::PrepareLevelCircles(int copies) {
+  GameObject* first = LevelCircle.Get();
+  if (!first || !LevelCircleList.empty()) return;
+  LevelCircleList.reserve(static_cast<size_t>(copies) + 1);
+  SpareCircles.reserve(static_cast<size_t>(copies));
+  while (static_cast<int>(SpareCircles.size()) < copies) {
+    GameObject* copy = scene().Instantiate(*first, first->parent());
+    // Shown once, so its parts' creation hooks have run before it is first shown in play.
+    copy->SetActive(true);
+    copy->SetActive(false);
+    SpareCircles.emplace_back(copy);
+  }
 }
 
 void PartUpgrade::LayOutCircles() {

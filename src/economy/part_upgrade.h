@@ -39,6 +39,8 @@ class PartUpgrade : public Component {
   Handle<Image> ProgressCircle;
   Handle<GameObject> CurrentWeapon;
   std::vector<Handle<GameObject>> LevelCircleList;
+  // Copies of the level circle made hidden while the level loads, for the row's first showing.
+  std::vector<Handle<GameObject>> SpareCircles;
   Handle<GameObject> ProgressBarOb;
   Handle<Image> ProgressBar;
   Handle<Label> ProgressBarText;
@@ -57,6 +59,9 @@ class PartUpgrade : public Component {
   Handle<Animator> PartUIAnim;
   Handle<GameObject> FreeUpgradeButton;
 
+  // Makes `copies` hidden copies of the level circle now (while the level loads), so that the
+  // row's first showing in play takes them instead of building new ones.
+  void PrepareLevelCircles(int copies);
   // Configures the row for gun CW and part type UpgradeType (0..3), then shows it.
   void SetUp(GameObject* CW, int UpgradeType);
   void ShowUpgradeInfo();

@@ -1,5 +1,8 @@
 #include "economy/weapon_upgrade_ui.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "economy/evolve_gun.h"
 #include "economy/part_upgrade.h"
 #include "economy/row_layout.h"
@@ -18,6 +21,7 @@
 #include "player/inventory_manager.h"
 #include "services/run_stats.h"
 #include "weapon_kit/weapon.h"
+#include "weapon_kit/weapon_attachment_manager.h"
 
 namespace horde {
 
@@ -92,7 +96,23 @@ void WeaponUpgradeUI::OnDestroy() {
 
 void WeaponUpgradeUI::OnStart() {
   SetUpUpgrades();
+  PrepareRows();
   TurnOffUpgrade();
+}
+
+void WeaponUpgradeUI::PrepareRows() {
+  // Each row shows one circle per level of its part on the first gun it is opened for: room for
+  // the most levels any gun in the scene has, made now rather than at the first opening in play.
+  std::vector<WeaponAttachmentManager*> guns;
+  scene().FindObjectsOfType<WeaponAttachmentManager>(guns, true);
+  for (size_t i = 0; i < UpgradePartsList.size(); ++i) {
+    PartUpgrade* row = Row(i);
+    if (!row) continue;
+    int copies = 0;
+    for (const WeaponAttachmentManager* gun : guns)
+      copies = std::max(copies, gun->PartCount(static_cast<int>(i)) - 2);  // levels - 1, less the first
+    row->PrepareLevelCircles(copies);
+  }
 }
 
 void WeaponUpgradeUI::SetUpUpgrades() {

@@ -82,6 +82,8 @@ class WeaponUpgradeUI : public Component {
 
  private:
   void SetUpUpgrades();
+  // Makes the rows' level circles while the level loads.
+  void PrepareRows();
   void SetupPartWeaponUI();
   void SetGunStatAtOpen();
   void UpdateGunStats();

@@ -9,6 +9,7 @@
 #include "game_flow/single_stage_manager.h"
 #include "platform/core/log.h"
 #include "player/character_control.h"
+#include "weapon_kit/weapon.h"
 
 namespace horde {
 
@@ -32,6 +33,11 @@ void GameControl::SetUpLevel() {
     Log::Info("GameControl: " + gameObject().name + " plays at difficulty " + std::to_string(Difficulty) + " (" +
               std::to_string(enemies.size()) + " enemies)");
   }
+  // The power-up guns placed in the level (hidden in their crates) get their projectiles now, not
+  // when the player picks one up in the middle of a fight.
+  std::vector<Weapon*> guns;
+  gameObject().GetComponentsInChildren<Weapon>(guns, true);
+  for (Weapon* gun : guns) gun->PreparePool();
   std::vector<SingleStageManager*> stages;
   gameObject().GetComponentsInChildren<SingleStageManager>(stages);
   for (SingleStageManager* s : stages) s->SetUp();

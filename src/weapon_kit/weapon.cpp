@@ -184,8 +184,8 @@ void Weapon::CreatePool() {
       projectile->SetActive(false);
       AmmoPool.push_back(Handle<GameObject>(projectile));
     }
+    Log::Info("Create Pool " + gameObject().name);
   }
-  Log::Info("Create Pool " + gameObject().name);
 }
 
 void Weapon::ReleasePool() {

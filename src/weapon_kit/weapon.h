@@ -138,6 +138,10 @@ class Weapon : public WeaponBehaviour {
   void SetSlideBack(int back) override;
   void EjectCasing() override {}
 
+  // Makes the projectile pool now (what is missing of it), so that the first equip or pick-up in
+  // play finds it made: the level's set-up calls it for every gun the level holds.
+  void PreparePool() { CreatePool(); }
+
  private:
   // The companions on this object, whether a reward item makes this a power-up gun, and the
   // player's camera: each looked up until found, so it is safe to repeat.
