@@ -8,6 +8,7 @@
 #include "game_flow/level_control.h"
 #include "game_flow/single_stage_manager.h"
 #include "platform/core/log.h"
+#include "platform/core/scene.h"
 #include "player/character_control.h"
 #include "weapon_kit/weapon.h"
 
@@ -33,10 +34,10 @@ void GameControl::SetUpLevel() {
     Log::Info("GameControl: " + gameObject().name + " plays at difficulty " + std::to_string(Difficulty) + " (" +
               std::to_string(enemies.size()) + " enemies)");
   }
-  // The power-up guns placed in the level (hidden in their crates) get their projectiles now, not
-  // when the player picks one up in the middle of a fight.
+  // Every gun of the scene (the player's, and the power-up guns hidden in the level's crates) gets
+  // its projectiles now, not at its first draw or pick-up in the middle of a fight.
   std::vector<Weapon*> guns;
-  gameObject().GetComponentsInChildren<Weapon>(guns, true);
+  scene().FindObjectsOfType<Weapon>(guns, true);
   for (Weapon* gun : guns) gun->PreparePool();
   std::vector<SingleStageManager*> stages;
   gameObject().GetComponentsInChildren<SingleStageManager>(stages);

@@ -26,8 +26,6 @@ void Inventory::Init(int equippedAtStart) {
   for (WeaponBehaviour* gun : found) {
     gun->gameObject().SetActive(false);
     weapons.push_back(Handle<WeaponBehaviour>(gun));
-    // Every gun's projectiles are made now, while the level loads, not at its first draw in play.
-    if (Weapon* weapon = dynamic_cast<Weapon*>(gun)) weapon->PreparePool();
   }
   Equip(equippedAtStart);
 }

@@ -3,12 +3,16 @@
 // path (taps on what the player sees) and the frames in between are counted.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "allocation_counter.h"
 #include "app/all_types.h"
+#include "app/autoplay.h"
+#include "combat/enemy_behavior.h"
+#include "economy/currency_manager.h"
 #include "feedback/effect_control.h"
 #include "game_flow/level_control.h"
 #include "game_flow/stored_keys.h"
@@ -16,6 +20,7 @@
 #include "platform/data/json_scene_source.h"
 #include "platform/input/input_system.h"
 #include "platform/input/scripted_input.h"
+#include "platform/physics/library_heap.h"
 #include "platform/render/camera.h"
 #include "platform/render/text_mesh.h"
 #include "platform/sdk/simulated_sdks.h"
@@ -153,6 +158,73 @@ TEST_F(SteadyPlay, PooledDamageNumbersAndHitEffectsShownForTheFirstTimeAllocateN
   countShown();
   EXPECT_EQ(allocations, 0) << "allocations while showing damage numbers and hit effects for the first time";
   EXPECT_EQ(shownNumbers, 1) << "the 58th hit's number (57) is on screen";
+}
+
+// Ordinary play, as the built-in player plays it through the real input path: it wins the first
+// level, then, in the next, spends its coins holding rows of the upgrade screen, taps to start and
+// fights the stages (ragdolls falling, limbs coming off, hit effects and damage numbers), on to
+// the end screen. Past each level's load frames (the frame that builds the scene and the few that
+// set the level up and bake its navigation), no frame touches the heap: neither the game's own
+// allocations nor the physics library's calls into the system heap.
+TEST_F(SteadyPlay, PlayingALevelWithTheUpgradeScreenAndFightsAllocatesNothingAfterItsLoad) {
+  class LoadWatch : public FrameSystem {
+   public:
+    void SceneLoaded(Scene&) override { loaded = true; }
+    bool loaded = false;
+  } watch;
+  app::Autoplay bot(scripted_, 2);
+  Add(bot);
+  Add(input_);
+  Add(watch);
+  constexpr int kLoadFrames = 5;  // the frame a scene goes live in and the set-up frames after it
+  int loads = 1, sinceLoad = 0;   // the launch's load has gone live already
+  long long counted = 0, allocating = 0, allocations = 0, libraryCalls = 0, worst = 0;
+  float moneyBeforeShop = -1.0f, moneyAtStart = -1.0f;
+  int deadAtStart = -1, dead = 0;
+  auto deadEnemies = [&] {
+    std::vector<EnemyBehavior*> enemies;
+    world_.scene().FindObjectsOfType<EnemyBehavior>(enemies, true);
+    int n = 0;
+    for (const EnemyBehavior* e : enemies) n += e->IsDead ? 1 : 0;
+    return n;
+  };
+  for (int frame = 0; frame < 60 * 60 * 20 && !bot.finished(); ++frame) {
+    watch.loaded = false;
+    const long long before = AllocationCount();
+    const long long libraryBefore = physics_detail::LibraryHeap().systemAllocations;
+    world_.Frames(1);
+    const long long made = AllocationCount() - before;
+    const long long library = physics_detail::LibraryHeap().systemAllocations - libraryBefore;
+    if (watch.loaded) {
+      ++loads;
+      sinceLoad = 0;
+      continue;
+    }
+    // The level after the first: the frames of the second scene, past its load.
+    if (loads < 2 || ++sinceLoad <= kLoadFrames) continue;
+    // A frame that ends the level and builds the next scene goes live in the next frame: the
+    // last frames before a load are the end screen's, and counted.
+    if (moneyBeforeShop < 0 && CurrencyManager::Instance)
+      moneyBeforeShop = CurrencyManager::Instance->GetCurrentMoney();
+    if (moneyAtStart < 0 && LevelControl::Instance && LevelControl::Instance->LevelStarted) {
+      moneyAtStart = CurrencyManager::Instance ? CurrencyManager::Instance->GetCurrentMoney() : -1.0f;
+      deadAtStart = deadEnemies();
+    }
+    if (moneyAtStart >= 0 && !bot.finished()) dead = deadEnemies();
+    ++counted;
+    allocations += made;
+    libraryCalls += library;
+    if (made + library > 0) ++allocating;
+    worst = std::max(worst, made + library);
+  }
+  ASSERT_TRUE(bot.finished()) << "the bot played two levels";
+  EXPECT_EQ(bot.wins(), 2);
+  ASSERT_GT(counted, 600) << "frames of the second level";
+  EXPECT_GE(moneyAtStart, 0.0f) << "the second level started";
+  EXPECT_LT(moneyAtStart, moneyBeforeShop) << "the coins went on upgrades before it started";
+  EXPECT_GT(dead - deadAtStart, 3) << "enemies died in its fights";
+  EXPECT_EQ(allocations, 0) << allocating << " of " << counted << " frames allocated, the most " << worst << " in one";
+  EXPECT_EQ(libraryCalls, 0) << "calls into the system heap by the physics library";
 }
 
 }  // namespace
