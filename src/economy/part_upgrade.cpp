@@ -106,13 +106,7 @@ void PartUpgrade::SetUp(GameObject* CW, int UpgradeType) {
   }
   PlaceOverAnchor();
 
-  // Named after its part; renamed only when that changes (the upgrade screen sets its rows up
-  // again on every opening and purchase, and the name is longer than a string kept in place).
-  constexpr std::string_view kPrefix = "Upgrade ";
-  const std::string_view part = SaveTypeString;
-  const std::string& name = gameObject().name;
-  if (name.size() != kPrefix.size() + part.size() || !name.starts_with(kPrefix) || !name.ends_with(part))
-    gameObject().name = std::string(kPrefix) + std::string(part);
+  NameAfterPart(UpgradeType);
   ShowUpgradeInfo();
 }
 
@@ -176,6 +170,17 @@ void PartUpgrade::ShowUpgradeInfo() {
     SetEnough(false);
   }
   if (GameObject* bar = ProgressBarOb.Get()) bar->transform().SetLocalScale(Vec3(0.0f));
+}
+
+void PartUpgrade::NameAfterPart(int UpgradeType) {
+  if (UpgradeType < 0 || UpgradeType >= kPartTypeCount) return;
+  // Renamed only when that changes (the upgrade screen sets its rows up again on every opening
+  // and purchase, and the name is longer than a string kept in place).
+  constexpr std::string_view kPrefix = "Upgrade ";
+  const std::string_view part = kSaveTypeStrings[UpgradeType];
+  const std::string& name = gameObject().name;
+  if (name.size() != kPrefix.size() + part.size() || !name.starts_with(kPrefix) || !name.ends_with(part))
+    gameObject().name = std::string(kPrefix) + std::string(part);
 }
 
 void PartUpgrade::PrepareLevelCircles(int copies) {
@@ -279,8 +284,7 @@ void PartUpgrade::ReleasedUpgradePart() {
 void PartUpgrade::GunUpgraded() {
   RunStats::PartBought();
   if (WeaponAttachmentManager* manager = Attachment.Get()) manager->UpgradePart(static_cast<int>(PartType));
-  Log::Info("Part bought: " + gameObject().name + " to level " + std::to_string(CurrentLevel + 1) + " of " +
-            std::to_string(MaxLevel));
+  (LogLine() << "Part bought: " << gameObject().name << " to level " << CurrentLevel + 1 << " of " << MaxLevel).Info();
   if (WeaponUpgradeUI::Instance) WeaponUpgradeUI::Instance->SetUIAfterUpgrade();
   tutorial_link::FinishHoldForUpgrade();
 }

@@ -62,6 +62,8 @@ class PartUpgrade : public Component {
   // Makes `copies` hidden copies of the level circle now (while the level loads), so that the
   // row's first showing in play takes them instead of building new ones.
   void PrepareLevelCircles(int copies);
+  // Names the row after part type UpgradeType (0..3): "Upgrade <part>".
+  void NameAfterPart(int UpgradeType);
   // Configures the row for gun CW and part type UpgradeType (0..3), then shows it.
   void SetUp(GameObject* CW, int UpgradeType);
   void ShowUpgradeInfo();

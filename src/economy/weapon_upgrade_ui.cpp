@@ -112,6 +112,7 @@ void WeaponUpgradeUI::PrepareRows() {
     for (const WeaponAttachmentManager* gun : guns)
       copies = std::max(copies, gun->PartCount(static_cast<int>(i)) - 2);  // levels - 1, less the first
     row->PrepareLevelCircles(copies);
+    row->NameAfterPart(static_cast<int>(i));  // as its first set-up names it
   }
 }
 
@@ -125,6 +126,7 @@ void WeaponUpgradeUI::SetUpUpgrades() {
     UpgradePartsList.emplace_back(copy);
     copy->SetActive(true);
   }
+  rowRects_.reserve(UpgradePartsList.size());  // laid out at every opening
 }
 
 PartUpgrade* WeaponUpgradeUI::Row(size_t i) const {

@@ -63,7 +63,7 @@ void GameControl::StartGame() {
   if (IsStarted) return;
   IsStarted = true;
   if (CharacterControl::Instance) CharacterControl::Instance->MoveToTarget(FirstStage.Get());
-  Log::Info("Start Stage +" + gameObject().name);
+  (LogLine() << "Start Stage +" << gameObject().name).Info();
 }
 
 void GameControl::LevelWin() {

@@ -16,6 +16,7 @@
 #include "platform/navigation/navigation.h"
 #include "platform/physics/physics.h"
 #include "platform/storage/settings.h"
+#include "platform/tween/tween_system.h"
 #include "platform/ui/ui.h"
 #include "screens/end_level_manager.h"
 #include "screens/game_ui_control.h"
@@ -57,6 +58,8 @@ void LevelControl::OnCreate() {
   Time::SetTargetFrameRate(60);
   Instance = this;
   SetPhysics();
+  // The tweens' system is made with the level, not by the first tween in play.
+  scene().System<TweenSystem>();
 }
 
 void LevelControl::OnDestroy() {

@@ -19,10 +19,29 @@ void RoadSelection::OnCreate() {
   StageManager = Handle<SingleStageManager>(GetComponentInParent<SingleStageManager>(true));
 }
 
+namespace {
+// As GameObject::Path writes it, onto the line.
+void AppendPath(LogLine& line, const GameObject& g) {
+  if (g.parent()) {
+    AppendPath(line, *g.parent());
+    line << '/';
+  }
+  line << g.name;
+}
+}  // namespace
+
 void RoadSelection::RoadPicked() {
   IsUsed = true;
   // For designers reading the log: which way the player went.
-  Log::Info("Road taken: " + gameObject().Path() + " -> " + (LeadingStage ? LeadingStage->Path() : "(no stage)"));
+  LogLine line;
+  line << "Road taken: ";
+  AppendPath(line, gameObject());
+  line << " -> ";
+  if (LeadingStage)
+    AppendPath(line, *LeadingStage);
+  else
+    line << "(no stage)";
+  line.Info();
   if (StageManager) StageManager->RoadPicked(LeadingStage.Get());
   gameObject().SetActive(false);
 }

@@ -203,7 +203,7 @@ void SingleStageManager::MoveToNextStatus() {
 void SingleStageManager::StageFinished() {
   if (IsCleared) return;
   IsCleared = true;
-  Log::Info(std::string("Stage + ") + StatusName(StageStatus) + "Finish");
+  (LogLine() << "Stage + " << StatusName(StageStatus) << "Finish").Info();
   if (CharacterControl::Instance) CharacterControl::Instance->SetFireReady(false);
   if (IsFinalStage) {
     if (auto* level = GetComponentInParent<GameControl>(true)) level->LevelWin();

@@ -109,10 +109,10 @@ void Integration::TrackGameStart() {
     StartRoutine(CountPlayTime());
   }
   SetParameters();
-  Log::Info("Level Number " + std::to_string(level_number));
-  Log::Info("Level Name is" + level_name);
-  Log::Info("Level Count is " + std::to_string(levelcount));
-  Log::Info("Level Lopp is" + std::to_string(level_loop));
+  (LogLine() << "Level Number " << level_number).Info();
+  (LogLine() << "Level Name is" << level_name).Info();
+  (LogLine() << "Level Count is " << levelcount).Info();
+  (LogLine() << "Level Lopp is" << level_loop).Info();
 }
 
 Routine Integration::CountPlayTime() {

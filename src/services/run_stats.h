@@ -9,11 +9,15 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/block_pool.h"
+
 namespace horde {
 
 class RunStats {
  public:
-  using SoundCounts = std::map<std::string, long long, std::less<>>;
+  // As the audio engine counts them (its map's nodes come from recycled blocks).
+  using SoundCounts =
+      std::map<std::string, long long, std::less<>, PoolAllocator<std::pair<const std::string, long long>>>;
 
   struct Level {
     int index = 0;   // stored index of the level played

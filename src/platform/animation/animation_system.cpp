@@ -12,6 +12,13 @@ AnimationSystem::AnimationSystem(Scene&) {
 }
 
 void AnimationSystem::SceneLoaded(Scene& scene) {
+  ReserveAll(scene);
+  // Once more after the scene's first start hooks, which make copies of their own (interface rows,
+  // projectile pools) that a hidden copy's first showing in play must find reserved too.
+  reservePending_ = true;
+}
+
+void AnimationSystem::ReserveAll(Scene& scene) {
   std::vector<Animator*> all;
   scene.FindObjectsOfType<Animator>(all, true);
   for (Animator* a : all) a->ReserveBuffers();
@@ -40,7 +47,11 @@ void AnimationSystem::Compact() {
   dirty_ = false;
 }
 
-void AnimationSystem::Animators(Scene&, float dt, float unscaledDt) {
+void AnimationSystem::Animators(Scene& scene, float dt, float unscaledDt) {
+  if (reservePending_) {
+    reservePending_ = false;
+    ReserveAll(scene);
+  }
   updating_ = true;
   // Animators enabled during the pass join next frame; removed ones leave a null slot.
   const size_t n = animators_.size();

@@ -23,6 +23,8 @@ class AnimationSystem : public FrameSystem {
   std::size_t count() const { return count_; }
 
  private:
+  void ReserveAll(Scene& scene);
+  bool reservePending_ = false;
   std::vector<Animator*> animators_;  // removed slots are null until the end of the pass
   std::size_t count_ = 0;
   bool updating_ = false;

@@ -9,6 +9,7 @@
 
 #include "platform/audio/audio_output.h"
 #include "platform/audio/mixer.h"
+#include "platform/core/block_pool.h"
 #include "platform/core/frame_system.h"
 #include "platform/core/object.h"
 
@@ -38,8 +39,9 @@ class AudioEngine : public FrameSystem {
   int playingCount() const;
 
   // Sounds started so far, per clip id, whatever the back end (a clip without an id counts under
-  // ""). A new clip adds one entry; later starts of it allocate nothing.
-  using StartCounts = std::map<std::string, long long, std::less<>>;
+  // ""). A new clip adds one entry, from recycled blocks; later starts of it allocate nothing.
+  using StartCounts =
+      std::map<std::string, long long, std::less<>, PoolAllocator<std::pair<const std::string, long long>>>;
   const StartCounts& startedCounts() const { return started_; }
   long long startedTotal() const { return startedTotal_; }
 

@@ -1,5 +1,7 @@
 #pragma once
 // The engine's log: plain lines at a level. Game texts go out verbatim; tests capture them.
+#include <charconv>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -30,6 +32,41 @@ class Log {
   static int CapturedCount(std::string_view exactLine);
   // Silences console output (captured lines are still kept).
   static void SetConsoleEnabled(bool enabled);
+};
+
+// A line put together on the stack, for the lines logged in play: joining strings would take
+// memory from the heap in the middle of a frame. A line longer than the buffer is cut.
+//   LogLine() << "Part bought: " << name << " to level " << level << " of " << max).Info();
+class LogLine {
+ public:
+  LogLine& operator<<(std::string_view text) {
+    const size_t n = text.size() < kSize - size_ ? text.size() : kSize - size_;
+    text.copy(buffer_ + size_, n);
+    size_ += n;
+    return *this;
+  }
+  LogLine& operator<<(const char* text) { return *this << std::string_view(text); }
+  LogLine& operator<<(char c) { return *this << std::string_view(&c, 1); }
+  // Integers as std::to_string writes them.
+  LogLine& operator<<(long long v) {
+    char digits[24];
+    const auto r = std::to_chars(digits, digits + sizeof(digits), v);
+    return *this << std::string_view(digits, static_cast<size_t>(r.ptr - digits));
+  }
+  LogLine& operator<<(int v) { return *this << static_cast<long long>(v); }
+  LogLine& operator<<(unsigned v) { return *this << static_cast<long long>(v); }
+  LogLine& operator<<(long v) { return *this << static_cast<long long>(v); }
+  LogLine& operator<<(unsigned long v) { return *this << static_cast<long long>(v); }
+  std::string_view view() const { return {buffer_, size_}; }
+  void Write(LogLevel level) const { Log::Write(level, view()); }
+  void Info() const { Write(LogLevel::Info); }
+  void Warn() const { Write(LogLevel::Warn); }
+  void Error() const { Write(LogLevel::Error); }
+
+ private:
+  static constexpr size_t kSize = 512;
+  char buffer_[kSize];
+  size_t size_ = 0;
 };
 
 }  // namespace horde

@@ -8,6 +8,8 @@
 #include <memory>
 #include <utility>
 
+#include "platform/core/block_pool.h"
+
 namespace horde {
 
 struct WaitSeconds {
@@ -33,12 +35,16 @@ class Routine {
     double resumeAt = 0.0;
     long long frameStarted = 0;
     std::function<bool()> condition;
-    std::shared_ptr<bool> finished = std::make_shared<bool>(false);
+    std::shared_ptr<bool> finished = std::allocate_shared<bool>(PoolAllocator<bool>(), false);
     std::shared_ptr<bool> childFinished;
     // A routine may stop itself (or hide its own object) from inside its step: its frame is then
     // destroyed where the step returns, never while it is still running.
     bool running = false;
     bool stopRequested = false;
+
+    // Frames are recycled: routines are started all through play.
+    static void* operator new(std::size_t size) { return BlockPool::Take(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept { BlockPool::Give(frame, size); }
 
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }

@@ -17,9 +17,13 @@ Scene::Scene(Engine* engine, std::string name, int buildIndex)
     : engine_(engine), name_(std::move(name)), buildIndex_(buildIndex) {
   updates_.reserve(256);
   pendingStarts_.reserve(256);
+  pendingStartsScratch_.reserve(256);
   routines_.reserve(64);
   delayed_.reserve(64);
   dueScratch_.reserve(64);
+  // A hit that takes a limb off destroys its joint, collider and body in play.
+  destroyObjects_.reserve(64);
+  destroyComponents_.reserve(64);
 }
 
 Scene::~Scene() {

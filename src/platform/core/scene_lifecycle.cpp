@@ -16,6 +16,19 @@ void Scene::GoLive() {
   live_ = true;
   std::vector<GameObject*> snapshot;
   for (auto& r : roots_) snapshot.push_back(r.get());
+  // Room in the update and start lists for every component the scene holds, hidden ones too:
+  // an object shown for the first time in play joins them without growing them.
+  size_t components = 0;
+  for (GameObject* r : snapshot)
+    r->VisitPreOrder(
+        [&](const GameObject& g) {
+          components += g.componentCount();
+          return true;
+        },
+        true);
+  if (updates_.capacity() < components) updates_.reserve(components);
+  if (pendingStarts_.capacity() < components) pendingStarts_.reserve(components);
+  if (pendingStartsScratch_.capacity() < components) pendingStartsScratch_.reserve(components);
   for (GameObject* r : snapshot)
     if (r->activeSelf_) OnObjectActivated(*r);
 }

@@ -23,6 +23,13 @@ class PairIndex {
     for (size_t i = 0; i < pairs.size(); ++i) Insert(pairs[i].key, static_cast<uint32_t>(i));
   }
 
+  // Room for a table of `pairs` pairs, so that a rebuild up to that many never allocates.
+  void Reserve(size_t pairs) {
+    size_t want = 16;
+    while (want < 4 * pairs) want *= 2;
+    slots_.reserve(want);
+  }
+
   // Whether a rebuild is due: the table has grown too full, counting removed keys' markers.
   bool Crowded() const { return 2 * (used_ + 1) > slots_.size(); }
 

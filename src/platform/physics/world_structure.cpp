@@ -488,6 +488,7 @@ void PhysicsWorld::Impl::Flush() {
   for (auto* v : {&pairs, &endedPairs})
     if (v->capacity() < room) v->reserve(room);
   if (events.capacity() < room) events.reserve(room);
+  pairIndex.Reserve(room);
   if (touches.capacity() < room) touches.reserve(room);
   for (auto* v : {&order, &orderScratch})
     if (v->capacity() < room) v->reserve(room);

@@ -1,0 +1,69 @@
+#include "platform/core/block_pool.h"
+
+#include <new>
+
+namespace horde {
+
+namespace {
+
+// Classes of 16 bytes to 4 KiB, powers of two.
+constexpr int kClasses = 9;
+constexpr std::size_t kSmallest = 16;
+constexpr std::size_t kLargest = kSmallest << (kClasses - 1);
+constexpr int kStock = 16;  // blocks a class is stocked with at its first use
+
+struct FreeBlock {
+  FreeBlock* next;
+};
+
+// Per thread: routines run on the thread of their scene, and a block given back on another
+// thread only joins that thread's lists.
+struct Lists {
+  FreeBlock* free[kClasses] = {};
+  bool stocked[kClasses] = {};
+};
+thread_local Lists tLists;
+
+int ClassOf(std::size_t n) {
+  std::size_t size = kSmallest;
+  int c = 0;
+  while (size < n) {
+    size <<= 1;
+    ++c;
+  }
+  return c;
+}
+
+void Push(int c, void* block) {
+  auto* f = static_cast<FreeBlock*>(block);
+  f->next = tLists.free[c];
+  tLists.free[c] = f;
+}
+
+}  // namespace
+
+void* BlockPool::Take(std::size_t size) {
+  if (size > kLargest) return ::operator new(size);
+  const int c = ClassOf(size);
+  Lists& l = tLists;
+  if (!l.free[c] && !l.stocked[c]) {
+    l.stocked[c] = true;
+    for (int i = 0; i < kStock; ++i) Push(c, ::operator new(kSmallest << c));
+  }
+  if (FreeBlock* f = l.free[c]) {
+    l.free[c] = f->next;
+    return f;
+  }
+  return ::operator new(kSmallest << c);
+}
+
+void BlockPool::Give(void* block, std::size_t size) noexcept {
+  if (!block) return;
+  if (size > kLargest) {
+    ::operator delete(block);
+    return;
+  }
+  Push(ClassOf(size), block);
+}
+
+}  // namespace horde
