@@ -5,10 +5,10 @@
 // over two frames builds it), the frame it goes live in and the frames that follow (the first frame
 // of the new level sets the level up and bakes its navigation mesh). Changes to
 // a level played before in the run are summed apart from first plays; the allocations of the frames
-// between changes (steady play) are summed too. HORDE_LEVEL_CHANGES changes
-// the number of levels played (12 by default: seven, then five levels of the loop again). As at the
-// first launch of an install, what a launch makes is read from the cache the build ships (so a first
-// play of a level finds its navigation mesh there); HORDE_SHIPPED_CACHE names another, empty for none.
+// between changes (steady play) are summed too, with the physics library's calls into the system heap.
+// HORDE_LEVEL_CHANGES changes the number of levels played (12 by default: seven, then five levels of the loop again).
+// As at the first launch of an install, what a launch makes is read from the cache the build ships (so a first play of
+// a level finds its navigation mesh there); HORDE_SHIPPED_CACHE names another, empty for none.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -34,6 +34,7 @@
 #include "platform/data/json_scene_source.h"
 #include "platform/input/input_system.h"
 #include "platform/input/scripted_input.h"
+#include "platform/physics/library_heap.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
 #include "platform/sdk/simulated_sdks.h"
@@ -111,6 +112,7 @@ void BM_LevelChanges(benchmark::State& state) {
   std::vector<Window> windows;
   double startLoad = 0;
   long long steadyFrames = 0, steadyAllocs = 0, steadyAllocating = 0, steadyMax = 0;
+  long long steadyLibrary = 0;  // the physics library's calls into the system heap in steady play
   for (auto _ : state) {
     windows.clear();
     DerivedCache::SetDirectory("");
@@ -175,16 +177,18 @@ void BM_LevelChanges(benchmark::State& state) {
       long long frames = 0;
       double previousSeconds = 0;
       bool pendingSteady = false;
-      long long pendingAllocs = 0;
+      long long pendingAllocs = 0, pendingLibrary = 0;
       long long previousAllocs = 0;
       const long long maxFrames = 60LL * 60 * 20 * levels;  // far beyond any level's length
       while (!bot.finished() && frames++ < maxFrames) {
         watch.loaded = false;
         const long long allocs = test::AllocationCount();
+        const long long library = physics_detail::LibraryHeap().systemAllocations;
         const Clock::time_point t0 = Clock::now();
         engine.Tick();
         const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
         const long long a = test::AllocationCount() - allocs;
+        const long long lib = physics_detail::LibraryHeap().systemAllocations - library;
         if (watch.loaded) {
           if (open) windows.push_back(*open);
           open = Window{};
@@ -202,9 +206,11 @@ void BM_LevelChanges(benchmark::State& state) {
           steadyAllocs += pendingAllocs;
           if (pendingAllocs > 0) ++steadyAllocating;
           steadyMax = std::max(steadyMax, pendingAllocs);
+          steadyLibrary += pendingLibrary;
         }
         pendingSteady = !open;
         pendingAllocs = a;
+        pendingLibrary = lib;
         if (!open) continue;
         Add(*open, seconds, a);
         if (--framesLeft > 0) continue;
@@ -257,6 +263,7 @@ void BM_LevelChanges(benchmark::State& state) {
   const double steadyPerFrame = steadyFrames ? double(steadyAllocs) / double(steadyFrames) : 0.0;
   std::printf("  steady play: %lld frames, %.3f allocations a frame, %lld frames allocate, the most %lld in one\n",
               steadyFrames, steadyPerFrame, steadyAllocating, steadyMax);
+  std::printf("  steady play: %lld calls into the system heap by the physics library\n", steadyLibrary);
   std::fflush(stdout);
   state.counters["steady_allocs_per_frame"] = steadyPerFrame;
   state.counters["start_ms"] = startLoad * ms;

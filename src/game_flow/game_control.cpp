@@ -10,6 +10,7 @@
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "player/character_control.h"
+#include "weapon_kit/inventory.h"
 #include "weapon_kit/weapon.h"
 
 namespace horde {
@@ -34,10 +35,17 @@ void GameControl::SetUpLevel() {
     Log::Info("GameControl: " + gameObject().name + " plays at difficulty " + std::to_string(Difficulty) + " (" +
               std::to_string(enemies.size()) + " enemies)");
   }
-  // Every gun of the scene (the player's, and the power-up guns hidden in the level's crates) gets
-  // its projectiles now, not at its first draw or pick-up in the middle of a fight.
+  // The guns this level can put in the player's hands (the power-up guns hidden in its crates, and
+  // the player's own) get their projectiles now, not at a first draw or pick-up in a fight.
   std::vector<Weapon*> guns;
-  scene().FindObjectsOfType<Weapon>(guns, true);
+  gameObject().GetComponentsInChildren<Weapon>(guns, true);
+  std::vector<Inventory*> inventories;
+  scene().FindObjectsOfType<Inventory>(inventories, true);
+  for (Inventory* inventory : inventories) {
+    std::vector<Weapon*> own;
+    inventory->gameObject().GetComponentsInChildren<Weapon>(own, true);
+    guns.insert(guns.end(), own.begin(), own.end());
+  }
   for (Weapon* gun : guns) gun->PreparePool();
   std::vector<SingleStageManager*> stages;
   gameObject().GetComponentsInChildren<SingleStageManager>(stages);
