@@ -76,6 +76,8 @@ test('level 1 plays by touch on a phone screen', { timeout: 300000 }, async () =
 
   const start = await shot(page, 'start-screen');
   assert.ok(share(start, START_WORDS, white) > 0.08, 'the start screen asks for a tap');
+  // Before any input the street is drawn up to the player, as the desktop build draws it.
+  assert.ok(share(start, NEAR_ROAD, dark) < 0.2, 'the start screen draws the road up to the player');
   await page.touchscreen.tap(360, 900); // tap to start
   await framesPass(page, 5);
   // One finger drags to aim; the gun fires by itself.
@@ -94,6 +96,39 @@ test('level 1 plays by touch on a phone screen', { timeout: 300000 }, async () =
   assert.deepEqual(errors, []);
   await context.close();
 });
+
+// The start screen before any input, on screens of other shapes: the picture is whole (the road
+// up to the player under the words), not cut off by black. Only the canvas is looked at; a wide
+// screen shows the game as a portrait column in its middle.
+const screens = [
+  { name: 'tall-phone', viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true } },
+  { name: 'desktop', viewport: { width: 1280, height: 800, deviceScaleFactor: 1 } },
+];
+const LOWER_ROAD = [0.0, 0.75, 1.0, 0.9]; // under the start words, above the ammunition counter
+const road = (r, g, b) => r + g + b > 150 && r + g + b < 300 && Math.max(r, g, b) - Math.min(r, g, b) < 30;
+for (const { name, viewport } of screens) {
+  test(`the start screen is whole before any input: ${name}`, { timeout: 300000 }, async () => {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.setViewport(viewport);
+    const errors = watchErrors(page);
+    await page.goto(server.url + '?seed=1');
+    await page.waitForFunction(() => window.hordeFrames > 10, { timeout: 120000 });
+    const box = await page.evaluate(() => {
+      const r = document.getElementById('canvas').getBoundingClientRect();
+      return { x: r.x, y: r.y, width: r.width, height: r.height };
+    });
+    mkdirSync(shotDir, { recursive: true });
+    const png = Buffer.from(await page.screenshot({ type: 'png', clip: box }));
+    writeFileSync(join(shotDir, `start-${name}.png`), png);
+    const start = decodePng(png);
+    assert.ok(share(start, SKY, (r, g, b) => r + g + b > 120 && b > 60) > 0.9, 'the sky is drawn');
+    assert.ok(share(start, LOWER_ROAD, dark) < 0.2, 'nothing under the start words is black');
+    assert.ok(share(start, LOWER_ROAD, road) > 0.5, 'the road runs up to the player');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+}
 
 test('the bot wins two levels and a reload keeps the progress', { timeout: 600000 }, async () => {
   const context = await browser.createBrowserContext();
