@@ -51,7 +51,9 @@ const COIN = [0.66, 0.025, 0.78, 0.085]; // the coin of the money counter, top r
 const HEALTH = [0.04, 0.12, 0.3, 0.14]; // the health bar, top left
 const START_WORDS = [0.1, 0.555, 0.9, 0.605]; // "TAP TO START"
 const NEAR_ROAD = [0.0, 0.62, 1.0, 0.75];
+const RIGHT_OF_ROAD = [0.55, 0.56, 0.95, 0.62]; // the road's right half just under the horizon
 const white = (r, g, b) => r > 235 && g > 235 && b > 235;
+const road = (r, g, b) => r + g + b > 150 && r + g + b < 300 && Math.max(r, g, b) - Math.min(r, g, b) < 30;
 const dark = (r, g, b) => r + g + b < 40;
 const gold = (r, g, b) => r > 200 && g > 150 && b < 90;
 const red = (r, g, b) => r > 180 && g < 110 && b < 110;
@@ -88,6 +90,9 @@ test('level 1 plays by touch on a phone screen', { timeout: 300000 }, async () =
   const after = await shot(page, 'after-drag');
 
   assert.ok(share(after, START_WORDS, white) < 0.01, 'the tap started the level');
+  // Looking straight down the street the road fills this band (97 % of it); the drag to the right
+  // turned the view, so the kerb, the grass and the houses of the right side take its place.
+  assert.ok(share(after, RIGHT_OF_ROAD, road) < 0.5, 'the drag turned the view to the right');
   assert.ok(share(after, SKY, (r, g, b) => r + g + b > 120 && b > 60) > 0.9, 'the sky is drawn');
   assert.ok(share(after, STREET, (r, g, b) => r + g + b > 60) > 0.7, 'the street is drawn');
   assert.ok(share(after, NEAR_ROAD, dark) < 0.2, 'the road is drawn up to the player');
@@ -105,7 +110,6 @@ const screens = [
   { name: 'desktop', viewport: { width: 1280, height: 800, deviceScaleFactor: 1 } },
 ];
 const LOWER_ROAD = [0.0, 0.75, 1.0, 0.9]; // under the start words, above the ammunition counter
-const road = (r, g, b) => r + g + b > 150 && r + g + b < 300 && Math.max(r, g, b) - Math.min(r, g, b) < 30;
 for (const { name, viewport } of screens) {
   test(`the start screen is whole before any input: ${name}`, { timeout: 300000 }, async () => {
     const context = await browser.createBrowserContext();
