@@ -45,22 +45,8 @@ class ShippedHitFeedback : public ::testing::Test {
     Settings::DeleteAll();
   }
 
-  // Loads the shipped scene to play the level at that index and starts it with a tap.
-  void StartLevel(int index) {
-    Settings::SetInt(keys::kActiveLevel, index);
-    ASSERT_NO_FATAL_FAILURE(LoadShippedScene(world, source));
-    world.Frames(1);
-    input.input.Press(360, 640);
-    world.Frames(1);
-    input.input.Release();
-    world.Frames(1);
-    ASSERT_TRUE(LevelControl::Instance->LevelStarted);
-  }
-  SingleStageManager& Stage(const std::string& path) {
-    GameObject* g = world.scene().Find("Levels/" + path);
-    EXPECT_NE(g, nullptr) << path;
-    return *g->GetComponent<SingleStageManager>();
-  }
+  void StartLevel(int index) { StartShippedLevel(world, source, input, index); }
+  SingleStageManager& Stage(const std::string& path) { return ShippedStage(world, path); }
   // The lowest pixel row of the top band as the player sees it now.
   float TopBandBottom() {
     float bottom = static_cast<float>(Camera::ScreenHeight());

@@ -44,18 +44,9 @@ struct ShippedEndPanel : ::testing::Test {
     ASSERT_NE(GameUIControl::Instance, nullptr);
     ASSERT_NE(CharacterControl::Instance, nullptr);
   }
-  void TapAt(Vec2 at) {
-    input.input.Press(at.x, at.y);
-    world.Frames(1);
-    input.input.Release();
-    world.Frames(1);
-  }
-  void Tap(GameObject& element) { TapAt(element.GetComponent<RectTransform>()->screenPosition()); }
-  GameObject& Find(const std::string& path) {
-    GameObject* g = world.scene().Find(path);
-    EXPECT_NE(g, nullptr) << path;
-    return *g;
-  }
+  void TapAt(Vec2 at) { input.Tap(at); }
+  void Tap(GameObject& element) { test::TapElement(input, element); }
+  GameObject& Find(const std::string& path) { return test::FindShipped(world, path); }
   EndLevelManager& screen() { return *GameUIControl::Instance->EndGamePanel->GetComponent<EndLevelManager>(); }
   GameObject& revive() { return Find("Screens/Panels Canvas/End Panel/Lose Panel/Revive"); }
   // Starts the level with the first tap and lets the player die.

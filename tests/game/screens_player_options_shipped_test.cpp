@@ -70,19 +70,8 @@ struct Game {
     ASSERT_NE(GameUIControl::Instance, nullptr);
     ASSERT_NE(CharacterControl::Instance, nullptr);
   }
-  GameObject& Find(const std::string& path) {
-    GameObject* g = world.scene().Find(path);
-    EXPECT_NE(g, nullptr) << path;
-    return *g;
-  }
-  // Taps the middle of a shown element through the pointer and the UI's events.
-  void Tap(GameObject& element) {
-    const Vec2 at = element.GetComponent<RectTransform>()->screenPosition();
-    input.input.Press(at.x, at.y);
-    world.Frames(1);
-    input.input.Release();
-    world.Frames(1);
-  }
+  GameObject& Find(const std::string& path) { return test::FindShipped(world, path); }
+  void Tap(GameObject& element) { test::TapElement(input, element); }
   void OpenPanelWithTheGear() {
     Tap(Find("Screens/HUD Canvas/HUD/Settings Button"));
     ASSERT_TRUE(GameUIControl::Instance->SettingPanel->activeSelf());

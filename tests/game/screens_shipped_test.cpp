@@ -45,19 +45,8 @@ struct ShippedScreens : ::testing::Test {
     ASSERT_NE(GameUIControl::Instance, nullptr);
     ASSERT_NE(InstructionControl::Instance, nullptr);
   }
-  // Taps the middle of a shown element, through scripted input and the UI's pointer events.
-  void Tap(GameObject& element) {
-    const Vec2 at = element.GetComponent<RectTransform>()->screenPosition();
-    input.input.Press(at.x, at.y);
-    world.Frames(1);
-    input.input.Release();
-    world.Frames(1);
-  }
-  GameObject& Find(const std::string& path) {
-    GameObject* g = world.scene().Find(path);
-    EXPECT_NE(g, nullptr) << path;
-    return *g;
-  }
+  void Tap(GameObject& element) { test::TapElement(input, element); }
+  GameObject& Find(const std::string& path) { return test::FindShipped(world, path); }
 
   JsonSceneSource source{test::ShippedAssetsDir()};
   test::TestWorld world;

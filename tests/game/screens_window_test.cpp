@@ -70,12 +70,7 @@ struct ShippedWindow : ::testing::Test {
     ADD_FAILURE() << element.name << " is not drawn";
     return {};
   }
-  void TapAt(Vec2 at) {
-    input.input.Press(at.x, at.y);
-    world.Frames(1);
-    input.input.Release();
-    world.Frames(1);
-  }
+  void TapAt(Vec2 at) { input.Tap(at); }
   static float DegreesBetween(Vec3 a, Vec3 b) {
     return std::acos(std::clamp(glm::dot(glm::normalize(a), glm::normalize(b)), -1.0f, 1.0f)) * math::kRad2Deg;
   }

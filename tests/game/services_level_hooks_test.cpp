@@ -30,12 +30,7 @@ struct LevelHooksTest : ServicesTest {
   LevelWithServices levels;
   ScriptedInputSession input{world.engine()};
   LevelHooksTest() { world.engine().SetSceneSource(&levels); }
-  void Tap() {
-    input.input.Press(300, 600);
-    world.Frames(1);
-    input.input.Release();
-    world.Frames(1);
-  }
+  void Tap() { input.Tap({300, 600}); }
 };
 
 TEST_F(LevelHooksTest, FirstTapTracksTheStartOnceAndAResetTracksTheEndWithAnInterstitial) {

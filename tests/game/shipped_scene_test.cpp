@@ -100,12 +100,7 @@ class ShippedScene : public ::testing::Test {
     return shown;
   }
 
-  void Tap() {
-    input.input.Press(360, 640);
-    world.Frames(1);
-    input.input.Release();
-    world.Frames(1);
-  }
+  void Tap() { input.Tap({360, 640}); }
 
   // One frame of a thumb dragging the view a little towards `point`, the way a player closes in
   // on a target: never more than 40 pixels a frame, lifted and put down again at the edge.

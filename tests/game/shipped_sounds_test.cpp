@@ -66,12 +66,7 @@ class ShippedSounds : public ::testing::Test {
   bool Arrived() { return !player().CharacterMovingToTG && player().AllowedToFire; }
   AudioSource& Footsteps() { return *SoundAndVibrationManager::Instance->WalkingSound; }
 
-  void Tap() {
-    input.input.Press(360, 640);
-    world.Frames(1);
-    input.input.Release();
-    world.Frames(1);
-  }
+  void Tap() { input.Tap({360, 640}); }
 
   // One frame of a thumb on the screen dragging the view towards the nearest living enemy of the
   // stage, a few pixels at a time, so the gun's automatic fire does the shooting.

@@ -85,12 +85,7 @@ class ShippedSoundscape : public ::testing::Test {
     return it == audio.startedCounts().end() ? 0 : it->second;
   }
   MixingOutput& mixing() { return *static_cast<MixingOutput*>(audio.nullOutput()); }
-  void Tap() {
-    input.input.Press(360, 640);
-    world.Frames(1);
-    input.input.Release();
-    world.Frames(1);
-  }
+  void Tap() { input.Tap({360, 640}); }
 
   TestWorld world;
   AudioEngine audio{std::make_unique<MixingOutput>(), 32};

@@ -41,22 +41,8 @@ class ShippedStageEnemies : public ::testing::Test {
   }
   void TearDown() override { audio.Uninstall(); }
 
-  // Loads the shipped scene to play the level at that index and starts it with a tap.
-  void StartLevel(int index) {
-    Settings::SetInt(keys::kActiveLevel, index);
-    ASSERT_NO_FATAL_FAILURE(LoadShippedScene(world, source));
-    world.Frames(1);
-    input.input.Press(360, 640);
-    world.Frames(1);
-    input.input.Release();
-    world.Frames(1);
-    ASSERT_TRUE(LevelControl::Instance->LevelStarted);
-  }
-  SingleStageManager& Stage(const std::string& path) {
-    GameObject* g = world.scene().Find("Levels/" + path);
-    EXPECT_NE(g, nullptr) << path;
-    return *g->GetComponent<SingleStageManager>();
-  }
+  void StartLevel(int index) { StartShippedLevel(world, source, input, index); }
+  SingleStageManager& Stage(const std::string& path) { return ShippedStage(world, path); }
   std::vector<EnemyBehavior*> EnemiesOf(const SingleStageManager& stage) {
     std::vector<EnemyBehavior*> out;
     for (const auto& e : stage.EnemyList)

@@ -18,15 +18,8 @@ int main(int argc, char** argv) {
         std::filesystem::path(argv[1]) / (std::to_string(size) + "x" + std::to_string(size)) / "apps";
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    std::vector<uint8_t> top = horde::PaintAppIcon(size);
-    // The PNG writer takes rows bottom first, as the renderer reads them back.
-    std::vector<uint8_t> rows(top.size());
-    const size_t stride = static_cast<size_t>(size) * 4;
-    for (int y = 0; y < size; ++y)
-      std::copy_n(top.begin() + static_cast<long>(y * stride), stride,
-                  rows.begin() + static_cast<long>((size - 1 - y) * stride));
     const std::string file = (dir / "horde.png").string();
-    if (!horde::WritePng(file, rows, size, size)) {
+    if (!horde::WritePng(file, horde::PaintAppIcon(size), size, size, /*topFirst=*/true)) {
       std::fprintf(stderr, "paint_icons: cannot write %s\n", file.c_str());
       return 1;
     }

@@ -17,6 +17,14 @@ class ScriptedInputSession {
   ScriptedInputSession(const ScriptedInputSession&) = delete;
   ScriptedInputSession& operator=(const ScriptedInputSession&) = delete;
 
+  // A quick tap at `at`: down for one frame, then up, and one more frame for the release to land.
+  void Tap(Vec2 at) {
+    input.Press(at.x, at.y);
+    engine_.RunFrames(1);
+    input.Release();
+    engine_.RunFrames(1);
+  }
+
   ScriptedInput input;
   InputSystem system;
 

@@ -56,7 +56,8 @@ class Renderer : public FrameSystem {
   RenderStats stats_;
 };
 
-// Writes RGBA8 rows (bottom first) as a PNG; false when the file cannot be written.
-bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height);
+// Writes RGBA8 rows as a PNG; false when the file cannot be written. Rows come bottom first, as the
+// renderer reads them back, unless `topFirst` (pictures painted on the CPU).
+bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height, bool topFirst = false);
 
 }  // namespace horde

@@ -23,12 +23,12 @@
 
 namespace horde {
 
-bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height) {
+bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height, bool topFirst) {
   if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
     return false;
-  // Rows arrive bottom first (GL order); PNG rows go top first.
+  // PNG rows go top first; rows read back from GL arrive bottom first.
   const int stride = width * 4;
-  stbi_flip_vertically_on_write(1);
+  stbi_flip_vertically_on_write(topFirst ? 0 : 1);
   int length = 0;
   unsigned char* png = stbi_write_png_to_mem(rgba.data(), stride, width, height, 4, &length);
   stbi_flip_vertically_on_write(0);
