@@ -82,9 +82,13 @@ test('level 1 plays by touch on a phone screen', { timeout: 300000 }, async () =
   assert.ok(share(start, NEAR_ROAD, dark) < 0.2, 'the start screen draws the road up to the player');
   await page.touchscreen.tap(360, 900); // tap to start
   await framesPass(page, 5);
-  // One finger drags to aim; the gun fires by itself.
+  // One finger drags to aim; the gun fires by itself. A finger's drag spans frames: each move is
+  // drawn before the next (Chromium hands a full-screen page its moves late, at a frame).
   await page.touchscreen.touchStart(300, 900);
-  for (let x = 300; x <= 600; x += 30) await page.touchscreen.touchMove(x, 905);
+  for (let x = 300; x <= 600; x += 30) {
+    await page.touchscreen.touchMove(x, 905);
+    await framesPass(page, 1);
+  }
   await page.touchscreen.touchEnd();
   await framesPass(page, 5);
   const after = await shot(page, 'after-drag');

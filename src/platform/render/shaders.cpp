@@ -9,7 +9,7 @@ namespace horde::shaders {
 // The start screen met it: the eye stands exactly over the seam of two road pieces, so the near
 // road was drawn black (the normal below came out NaN) until the player moved. Keeping |w| at
 // least 1/10000 of the vertex's largest other coordinate moves only vertices ten thousand times
-// farther out than the screen's edge, which changes no visible point by a measurable amount.
+// farther out than the screen's edge; an edge through one turns by about 1/10000 of a radian.
 #define HORDE_OFF_EYE_PLANE                                            \
   "vec4 OffEyePlane(vec4 p) {\n"                                       \
   "  float least = max(max(abs(p.x), abs(p.y)), abs(p.z)) * 1.0e-4;\n" \
