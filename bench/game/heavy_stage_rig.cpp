@@ -31,7 +31,8 @@ namespace horde {
 namespace {
 
 // The shipped effect objects and flight volume. The effect controller's money counter lives in
-// the upgrade screen, which this stage does not need: a bare node stands in for it.
+// the upgrade screen and the bands its damage numbers stay below in the HUD, which this stage
+// does not need: bare nodes stand in for them.
 constexpr const char* kStageSceneText = R"({
   "objects": [
     {"include": "templates/feedback/effects.objects.json"},
@@ -40,6 +41,16 @@ constexpr const char* kStageSceneText = R"({
       "name": "Upgrade Canvas", "layer": 5, "components": [{"type": "Canvas"}],
       "children": [{"name": "Money", "layer": 5, "components": [{"type": "RectTransform"}],
                     "children": [{"name": "Coin", "layer": 5, "components": [{"type": "RectTransform"}]}]}]
+    },
+    {
+      "name": "Screens", "children": [{"name": "HUD Canvas", "layer": 5, "components": [{"type": "Canvas"}],
+        "children": [{"name": "HUD", "layer": 5, "components": [{"type": "RectTransform"}], "children": [
+          {"name": "Health Bar", "layer": 5, "components": [{"type": "RectTransform"}],
+           "children": [{"name": "Frame", "layer": 5, "components": [{"type": "RectTransform"}]}]},
+          {"name": "Settings Button", "layer": 5, "components": [{"type": "RectTransform"}]},
+          {"name": "Boss Health", "layer": 5, "components": [{"type": "RectTransform"}],
+           "children": [{"name": "Bar", "layer": 5, "components": [{"type": "RectTransform"}],
+             "children": [{"name": "Frame", "layer": 5, "components": [{"type": "RectTransform"}]}]}]}]}]}]
     }
   ]
 })";

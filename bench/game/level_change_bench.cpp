@@ -6,7 +6,9 @@
 // of the new level sets the level up and bakes its navigation mesh). Changes to
 // a level played before in the run are summed apart from first plays; the allocations of the frames
 // between changes (steady play) are summed too. HORDE_LEVEL_CHANGES changes
-// the number of levels played (12 by default: seven, then five levels of the loop again).
+// the number of levels played (12 by default: seven, then five levels of the loop again). As at the
+// first launch of an install, what a launch makes is read from the cache the build ships (so a first
+// play of a level finds its navigation mesh there); HORDE_SHIPPED_CACHE names another, empty for none.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -25,6 +27,7 @@
 #include "game_flow/level_control.h"
 #include "platform/audio/audio_engine.h"
 #include "platform/core/asset_database.h"
+#include "platform/core/derived_cache.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
@@ -56,6 +59,15 @@ constexpr int kFramesAfterLoad = 3;  // the reload frame and these: the set-up, 
 std::string AssetsDir() {
   const char* env = std::getenv("HORDE_ASSETS");
   return env ? env : HORDE_BENCH_ASSETS;
+}
+
+std::string ShippedCache() {
+  if (const char* chosen = std::getenv("HORDE_SHIPPED_CACHE")) return chosen;
+#ifdef HORDE_BENCH_SHIPPED_CACHE
+  return HORDE_BENCH_SHIPPED_CACHE;
+#else
+  return "";
+#endif
 }
 
 int LevelsWanted() {
@@ -101,6 +113,8 @@ void BM_LevelChanges(benchmark::State& state) {
   long long steadyFrames = 0, steadyAllocs = 0, steadyAllocating = 0, steadyMax = 0;
   for (auto _ : state) {
     windows.clear();
+    DerivedCache::SetDirectory("");
+    DerivedCache::SetShippedDirectory(ShippedCache());
     using Clock = std::chrono::steady_clock;
     const Clock::time_point launch = Clock::now();
     const long long launchAllocs = test::AllocationCount();
@@ -214,8 +228,11 @@ void BM_LevelChanges(benchmark::State& state) {
   }
 
   const double ms = 1000.0;
+  std::printf("\nshipped cache: %s (%lld entries read, %lld made at launch or a level change)\n",
+              DerivedCache::shippedDirectory().empty() ? "none" : DerivedCache::shippedDirectory().c_str(),
+              DerivedCache::shippedLoads(), DerivedCache::misses());
   std::printf(
-      "\nlevel changes over %d levels (the frame before a scene goes live, that one and %d more; budget "
+      "level changes over %d levels (the frame before a scene goes live, that one and %d more; budget "
       "16.7 ms)\n",
       levels, kFramesAfterLoad);
   double firstLongest = 0, replayLongest = 0, firstOver = 0, replayOver = 0;
@@ -246,6 +263,7 @@ void BM_LevelChanges(benchmark::State& state) {
   state.counters["first_longest_ms"] = firstLongest * ms;
   state.counters["replay_longest_ms"] = replayLongest * ms;
   state.counters["replay_over_ms"] = replayOver * ms;
+  DerivedCache::SetShippedDirectory("");
 }
 BENCHMARK(BM_LevelChanges)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

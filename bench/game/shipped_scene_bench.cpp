@@ -1,6 +1,7 @@
 // The shipped scene: loading it from JSON to its first frame (navigation mesh baked), at a first
-// launch and at a later one that finds what the first made in the cache on disk, and baking the
-// navigation mesh of each level as the level controller shows it.
+// launch with nothing kept, at a first launch of an install (reading the cache the build ships), at
+// a later one that finds what the first made in the cache on disk, and baking the navigation mesh of
+// each level as the level controller shows it.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -91,6 +92,43 @@ void BM_ShippedSceneLoadToFirstFrameCachedOnDisk(benchmark::State& state) {
   std::filesystem::remove_all(dir, ec);
 }
 BENCHMARK(BM_ShippedSceneLoadToFirstFrameCachedOnDisk)->Unit(benchmark::kMillisecond);
+
+// The first launch of an install: no cache of the user's, the build's shipped one beside the data
+// (HORDE_SHIPPED_CACHE names another).
+void BM_ShippedSceneLoadToFirstFrameShippedCache(benchmark::State& state) {
+  RegisterAllTypes();
+  Log::SetConsoleEnabled(false);
+  const char* chosen = std::getenv("HORDE_SHIPPED_CACHE");
+#ifdef HORDE_BENCH_SHIPPED_CACHE
+  const std::string shipped = chosen ? chosen : HORDE_BENCH_SHIPPED_CACHE;
+#else
+  const std::string shipped = chosen ? chosen : "";
+#endif
+  if (shipped.empty()) {
+    state.SkipWithError("no shipped cache (the build fills one beside its assets link)");
+    return;
+  }
+  DerivedCache::SetDirectory("");
+  for (auto _ : state) {
+    DerivedCache::SetShippedDirectory(shipped);
+    AssetDatabase::Get().Clear();
+    NavMeshCache::Clear();
+    BuildIconAtlas(AssetDatabase::Get());
+    Engine engine;
+    JsonSceneSource source(AssetsDir());
+    DataErrors errors;
+    std::string error;
+    if (!source.Open(errors) || (engine.SetSceneSource(&source), !engine.LoadSceneNow(0, &error))) {
+      state.SkipWithError("the shipped scene does not load");
+      break;
+    }
+    engine.Tick();
+  }
+  state.counters["read"] = static_cast<double>(DerivedCache::shippedLoads());
+  state.counters["made"] = static_cast<double>(DerivedCache::misses());
+  DerivedCache::SetShippedDirectory("");
+}
+BENCHMARK(BM_ShippedSceneLoadToFirstFrameShippedCache)->Unit(benchmark::kMillisecond);
 
 // Each level shown alone, then the navigation graphs rescanned, as the level controller does.
 void BM_ShippedLevelBake(benchmark::State& state) {

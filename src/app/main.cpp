@@ -13,6 +13,7 @@
 #include "app/asset_root.h"
 #include "app/autoplay.h"
 #include "app/hot_reload.h"
+#include "app/launch_timeline.h"
 #include "app/nav_debug_draw.h"
 #include "app/option_table.h"
 #include "app/options.h"
@@ -74,6 +75,7 @@ int main(int argc, char** argv) {
   // Each line reaches a redirected log at once, so a crash or a kill loses nothing already said.
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   std::setvbuf(stderr, nullptr, _IOLBF, 0);
+  horde::app::LaunchTimeline launch;
   horde::app::InstallQuitSignals();
   std::string error;
   auto parsed = horde::app::ParseOptions(argc, argv, error);
@@ -111,6 +113,9 @@ int main(int argc, char** argv) {
   }
   const std::string& assets = root.dir;
   horde::AudioClip::SetAssetRoot(assets);
+  // What the build made from this very data, read first so that a first launch makes nothing.
+  horde::DerivedCache::SetShippedDirectory(horde::DerivedCache::DefaultShippedDirectory(assets));
+  launch.Mark("options and data folder");
   if (opts.components || opts.schema) {
     horde::TypeMeanings meanings;
     const std::string file = assets + "/component_meanings.json";
@@ -192,6 +197,7 @@ int main(int argc, char** argv) {
   if (!store.movedAside.empty()) std::printf("horde: the old progress was kept at %s\n", store.movedAside.c_str());
   horde::Settings::SetStore(store.store.get());
   storeForReport = store.store.get();
+  launch.Mark("progress");
 
   horde::GameControl::StartStageName = opts.stage;
   horde::Engine engine;
@@ -199,6 +205,7 @@ int main(int argc, char** argv) {
   // The virtual screen of a headless run; a window replaces it with its drawable size.
   horde::Screen::SetSize(opts.width, opts.height);
   horde::BuildIconAtlas(horde::AssetDatabase::Get());
+  launch.Mark("icons");
 
   // Window (or offscreen picture) and renderer; none at all for a plain headless run.
   std::unique_ptr<horde::GameWindow> window;
@@ -230,6 +237,7 @@ int main(int argc, char** argv) {
     if (!opts.headless) engine.AddSystem(&hotReload);
     engine.AddSystem(renderer.get());
   }
+  launch.Mark("window");
 
   // Input: a person through SDL in a window; the script (autoplay, replays, headless runs) otherwise.
   const bool scriptedInput = opts.headless || opts.autoplay || !opts.replayPath.empty();
@@ -278,6 +286,7 @@ int main(int argc, char** argv) {
                                ? std::unique_ptr<horde::AudioOutput>(std::make_unique<horde::NullAudioOutput>())
                                : horde::MakeSdlAudioOutput());
   if (!audio.Install(engine, error)) Log::Warn("audio: " + error + "; running without sound");
+  launch.Mark("audio");
   runStats.soundSource = [&audio] { return &audio.startedCounts(); };
   runStats.stateHasher = [&engine] { return horde::app::StateHash(engine.scene()); };
 
@@ -300,12 +309,14 @@ int main(int argc, char** argv) {
     FinishReport("error");
     return 1;
   }
+  launch.Mark("data read");
   engine.SetSceneSource(&builds);
   if (!engine.LoadSceneNow(0, &error)) {
     std::fprintf(stderr, "horde: the first scene does not load:\n%s\n", error.c_str());
     FinishReport("error");
     return 1;
   }
+  launch.Mark("scene built");
 
   if (opts.level && horde::LevelControl::Instance) {
     const int count = static_cast<int>(horde::LevelControl::Instance->LevelList.size());
@@ -323,6 +334,7 @@ int main(int argc, char** argv) {
     engine.AddSystem(bot.get());
     engine.AddSystem(&input);
   }
+  engine.AddSystem(&launch);  // last: its mark ends the first frame
 
   const long long maxFrames = opts.frames.value_or(-1);
   const double maxSeconds = opts.seconds.value_or(-1.0);

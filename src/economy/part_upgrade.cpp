@@ -106,8 +106,13 @@ void PartUpgrade::SetUp(GameObject* CW, int UpgradeType) {
   }
   PlaceOverAnchor();
 
-  const std::string name = std::string("Upgrade ") + SaveTypeString;
-  if (gameObject().name != name) gameObject().name = name;
+  // Named after its part; renamed only when that changes (the upgrade screen sets its rows up
+  // again on every opening and purchase, and the name is longer than a string kept in place).
+  constexpr std::string_view kPrefix = "Upgrade ";
+  const std::string_view part = SaveTypeString;
+  const std::string& name = gameObject().name;
+  if (name.size() != kPrefix.size() + part.size() || !name.starts_with(kPrefix) || !name.ends_with(part))
+    gameObject().name = std::string(kPrefix) + std::string(part);
   ShowUpgradeInfo();
 }
 

@@ -68,8 +68,11 @@ void LayRowsInLine(const std::vector<RectTransform*>& rows, const UIRect& area, 
     rect[i] = rows[i] ? rows[i]->screenRect() : UIRect{};
     width += rect[i].width;
   }
-  std::stable_sort(order.begin(), order.begin() + n,
-                   [&](size_t a, size_t b) { return rect[a].center().x < rect[b].center().x; });
+  // A stable insertion sort: the handful of rows needs no merge buffer from the heap (the upgrade
+  // screen lays its rows out again on every purchase).
+  for (size_t i = 1; i < n; ++i)
+    for (size_t k = i; k > 0 && rect[order[k]].center().x < rect[order[k - 1]].center().x; --k)
+      std::swap(order[k], order[k - 1]);
   const float spaces = static_cast<float>(n - 1);
   float step = gap;
   if (n > 1 && width + spaces * gap > area.width) step = (area.width - width) / spaces;

@@ -119,9 +119,12 @@ void EffectControl::CreatePool() {
         e.object = copy;
         e.rootParticles = copy->GetComponent<ParticleSystem>();
         copy->GetComponentsInChildren<ParticleSystem>(e.particles, true);
+        for (ParticleSystem* p : e.particles) p->ReserveParticles();
         e.lifetime = copy->GetComponent<PooledEffect>();
         e.text = copy->GetComponentInChildren<TextMesh>(true);
         e.animator = copy->GetComponent<Animator>();
+        // Hidden until its first hit: its animator's buffers are sized now, not in the fight.
+        if (e.animator) e.animator->ReserveBuffers();
         ring.entries.push_back(std::move(e));
       }
     }

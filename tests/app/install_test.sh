@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Debian package: built by CPack from this build, unpacked with `dpkg -x` into a temporary root,
 # and run from there out of another working folder with no HORDE_ASSETS: the installed game must find
-# its own data. Also: the package's files and dependencies, the manual page against --help, and WAV
-# clips following --assets.
+# its own data. Also: the package's files and dependencies, the cache it carries (a first launch
+# makes nothing; a damaged entry is made again into the user's cache), the manual page against
+# --help, and WAV clips following --assets.
 set -u
 build="$1"
 work="$(mktemp -d)"
@@ -46,6 +47,40 @@ if [ $status -eq 0 ] && grep -qF "under $work/root/usr/share/horde/assets" <<<"$
 else
   bad "installed --check-data (exit $status): $(tail -3 <<<"$out")"
 fi
+# The cache the build made beside the data: the icons, the glyphs, the sounds and a navigation mesh
+# for each level. A first launch with an empty user cache reads all it needs from it and makes
+# nothing; the installed files are only read.
+cache="$work/root/usr/share/horde/cache"
+meshes=$(ls "$cache"/navmesh-*.bin 2>/dev/null | wc -l)
+if [ -s "$(ls "$cache"/icons-*.bin 2>/dev/null | head -1)" ] && [ "$meshes" -ge 7 ] && ls "$cache"/clip-*.bin >/dev/null 2>&1; then
+  ok "installs the cache ($(ls "$cache" | wc -l) entries, $meshes navigation meshes)"
+else
+  bad "the package's cache is incomplete: $(ls "$cache" 2>&1 | head -5)"
+fi
+launch_line() {
+  env -u HORDE_ASSETS -u HORDE_SHIPPED_CACHE HORDE_CACHE_DIR="$work/usercache" "$horde" --headless --frames 1 \
+    --save "$work/cache-progress.db" --log-level debug 2>&1 | grep -F "launch: first frame"
+}
+line=$(launch_line)
+if grep -qE "cache: [0-9]+ read \([1-9][0-9]* shipped\), 0 made, 0 refused" <<<"$line" && [ ! -e "$work/usercache" ]; then
+  ok "a first launch reads the installed cache and makes nothing"
+else
+  bad "a first launch with the installed cache: ${line:-no launch line}; user cache: $(ls "$work/usercache" 2>&1)"
+fi
+# A damaged installed entry is never used: the launch makes it again and keeps it in the user's
+# cache, where the next launch finds it.
+icons="$(ls "$cache"/icons-*.bin | head -1)"
+printf 'X' | dd of="$icons" bs=1 seek=$(( $(stat -c %s "$icons") - 1 )) conv=notrunc status=none
+line=$(launch_line)
+kept=$(ls "$work/usercache"/icons-*.bin 2>/dev/null | wc -l)
+if grep -qE ", 1 made, 1 refused" <<<"$line" && [ "$kept" -eq 1 ]; then
+  ok "a damaged installed entry is made again into the user's cache"
+else
+  bad "a damaged installed entry: ${line:-no launch line}; user cache: $(ls "$work/usercache" 2>&1)"
+fi
+line=$(launch_line)
+if grep -qE ", 0 made, 1 refused" <<<"$line"; then ok "the next launch reads it from the user's cache"; else bad "the next launch: $line"; fi
+
 # Without its data beside it (and none at the prefix), the program says where it looked.
 mkdir -p "$work/lonely/bin"
 cp "$horde" "$work/lonely/bin/horde"

@@ -3,11 +3,18 @@
 #include <algorithm>
 
 #include "platform/animation/animator.h"
+#include "platform/core/scene.h"
 
 namespace horde {
 
 AnimationSystem::AnimationSystem(Scene&) {
   animators_.reserve(256);
+}
+
+void AnimationSystem::SceneLoaded(Scene& scene) {
+  std::vector<Animator*> all;
+  scene.FindObjectsOfType<Animator>(all, true);
+  for (Animator* a : all) a->ReserveBuffers();
 }
 
 void AnimationSystem::Add(Animator& animator) {

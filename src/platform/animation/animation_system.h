@@ -15,6 +15,8 @@ class AnimationSystem : public FrameSystem {
  public:
   explicit AnimationSystem(Scene& scene);
   void Animators(Scene& scene, float dt, float unscaledDt) override;
+  // Reserves every animator's buffers, the hidden ones' too (see Animator::ReserveBuffers).
+  void SceneLoaded(Scene& scene) override;
 
   void Add(Animator& animator);
   void Remove(Animator& animator);

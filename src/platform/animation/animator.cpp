@@ -75,8 +75,11 @@ void Animator::SetController(const AnimatorController* newController) {
 
 void Animator::Bind(const AnimatorController* previous) {
   const AnimatorController& c = *bound_;
-  std::vector<ParameterValue> oldParams = std::move(params_);
-  std::vector<LayerRuntime> oldLayers = std::move(layers_);
+  // The previous values move to scratch buffers kept between binds, so a rebind reuses the memory.
+  std::vector<ParameterValue>& oldParams = oldParams_;
+  std::vector<LayerRuntime>& oldLayers = oldLayers_;
+  oldParams.swap(params_);
+  oldLayers.swap(layers_);
   params_.assign(c.parameters.size(), {});
   layers_.assign(c.layers.size(), {});
   ResetToEntry();
@@ -123,7 +126,10 @@ void Animator::ResetToEntry() {
 void Animator::ResolveTargets() {
   targetsResolved_ = true;
   const auto& targets = bound_->poseTargets;
-  std::vector<PoseBinding> old = std::move(bindings_);
+  // The old bindings go to a scratch buffer kept between resolves: a pooled object shown again
+  // resolves its targets without touching the heap.
+  std::vector<PoseBinding>& old = oldBindings_;
+  old.swap(bindings_);
   bindings_.assign(targets.size(), {});
   for (size_t i = 0; i < targets.size(); ++i) {
     GameObject* obj = targets[i].path.empty() ? &gameObject() : gameObject().Find(targets[i].path);
@@ -148,6 +154,23 @@ void Animator::ResolveTargets() {
   }
 }
 
+void Animator::ReserveBuffers() {
+  const AnimatorController* c = controller.Get();
+  if (!c) return;
+  // A bind swaps the previous values into the scratch lists and fills the other: reserving the
+  // scratch ones is what the first bind finds.
+  oldParams_.reserve(c->parameters.size());
+  oldLayers_.reserve(c->layers.size());
+  effects_.reserve(16);
+  const size_t n = c->poseTargets.size();
+  bindings_.reserve(n);
+  oldBindings_.reserve(n);
+  for (PoseBuffer* buf : {&accum_, &layerPose_, &nextPose_, &blendA_}) {
+    buf->position.reserve(n);
+    buf->rotation.reserve(n);
+  }
+}
+
 void Animator::RebindPose() {
   if (EnsureBound()) ResolveTargets();
 }
@@ -163,13 +186,15 @@ void Animator::WarnOnce(int id, const std::string& message) const {
 Animator::ParameterValue* Animator::Param(int id, std::string_view name, AnimatorParameterType type) {
   if (!EnsureBound()) return nullptr;
   int i = bound_->FindParameter(id);
-  std::string label = name.empty() ? "#" + std::to_string(id) : "'" + std::string(name) + "'";
+  // Named only for a warning: a parameter set every frame builds no string.
+  auto label = [&] { return name.empty() ? "#" + std::to_string(id) : "'" + std::string(name) + "'"; };
   if (i < 0) {
-    WarnOnce(id, "Animator on '" + gameObject().name + "': controller '" + bound_->id + "' has no parameter " + label);
+    WarnOnce(id,
+             "Animator on '" + gameObject().name + "': controller '" + bound_->id + "' has no parameter " + label());
     return nullptr;
   }
   if (bound_->parameters[i].type != type) {
-    WarnOnce(id, "Animator on '" + gameObject().name + "': parameter " + label + " is a " +
+    WarnOnce(id, "Animator on '" + gameObject().name + "': parameter " + label() + " is a " +
                      ParameterTypeText(bound_->parameters[i].type) + ", not a " + ParameterTypeText(type));
     return nullptr;
   }

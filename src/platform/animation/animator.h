@@ -105,6 +105,10 @@ class Animator : public Component {
   void Update(float dt);
   // Finds the pose clips' child transforms again (after the rig below this object changed).
   void RebindPose();
+  // Sizes the buffers the first bind and the first pose of its controller fill (nothing else
+  // changes): a level reserves them for every animator while it loads, so an enemy or effect shown
+  // for the first time mid-fight starts animating without touching the heap.
+  void ReserveBuffers();
 
   void OnEnable() override;
   void OnDisable() override;
@@ -180,6 +184,10 @@ class Animator : public Component {
   std::vector<ParameterValue> params_;
   std::vector<LayerRuntime> layers_;
   std::vector<PoseBinding> bindings_;
+  // Scratch for rebinding and resolving again (kept for their memory only).
+  std::vector<ParameterValue> oldParams_;
+  std::vector<LayerRuntime> oldLayers_;
+  std::vector<PoseBinding> oldBindings_;
   bool targetsResolved_ = false;
   PoseBuffer accum_, layerPose_, nextPose_, blendA_;
   std::vector<Effect> effects_;

@@ -264,6 +264,9 @@ struct Preparer {
       e.arg.intValue = e.intParameter;
       e.arg.floatValue = e.floatParameter;
       e.receivers.clear();
+      // One entry per component type of the objects that play it, filled at its first firing
+      // (mid-fight for an effect first shown there): room for them is made now.
+      e.receivers.reserve(16);
       e.warnedNoReceiver = false;
     }
     for (auto& ref : s.behaviours) {

@@ -74,12 +74,14 @@ static bool SynthesizeCached(const AudioClip& clip, std::vector<float>& out, std
     AppendBytes(inputs, clip.seed);
     AppendBytes(inputs, clip.loopLength);
     for (const SynthPart& p : clip.parts) AppendBytes(inputs, p);
-    std::vector<unsigned char> data;
-    if (DerivedCache::Load("clip", inputs, data) && !data.empty() && data.size() % sizeof(float) == 0) {
-      out.resize(data.size() / sizeof(float));
-      std::memcpy(out.data(), data.data(), data.size());
-      return true;
-    }
+    // Straight into the samples: the clips are most of what a launch reads.
+    const bool kept = DerivedCache::Load("clip", inputs, [&out](size_t bytes) -> void* {
+      if (bytes == 0 || bytes % sizeof(float) != 0) return nullptr;
+      out.resize(bytes / sizeof(float));
+      return out.data();
+    });
+    if (kept) return true;
+    out.clear();
   }
   if (!SynthesizeClip(clip, out, error)) return false;
   if (keep) DerivedCache::Store("clip", inputs, out.data(), out.size() * sizeof(float));

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "platform/core/log.h"
 
@@ -30,8 +31,8 @@ struct Header {
 };
 
 struct State {
-  std::string directory;
-  long long loads = 0, stores = 0;
+  std::string directory, shipped;
+  long long loads = 0, shippedLoads = 0, rejected = 0, misses = 0, stores = 0;
 };
 State& S() {
   static State s;
@@ -42,14 +43,50 @@ uint64_t Checksum(const unsigned char* inputs, size_t inputsSize, const unsigned
   return DerivedCache::Hash(data, dataSize, DerivedCache::Hash(inputs, inputsSize));
 }
 
+void ResetCounts() {
+  S().loads = S().shippedLoads = S().rejected = S().misses = S().stores = 0;
+}
+
+// The entry of these inputs in `dir`, its data read to where `place` puts it: 1 read and trusted,
+// 0 no such file, -1 a file not to trust.
+int LoadFrom(const std::string& dir, std::string_view kind, const std::vector<unsigned char>& inputs,
+             const std::function<void*(size_t)>& place) {
+  std::ifstream in(DerivedCache::PathOf(kind, inputs, dir), std::ios::binary);
+  if (!in) return 0;
+  Header h{};
+  if (!in.read(reinterpret_cast<char*>(&h), sizeof h) || std::memcmp(h.magic, kMagic, sizeof kMagic) != 0 ||
+      h.format != kFormat || h.inputsSize != inputs.size() || h.dataSize > (uint64_t{1} << 32))
+    return -1;
+  std::vector<unsigned char> stored(inputs.size());
+  if (!in.read(reinterpret_cast<char*>(stored.data()), static_cast<std::streamsize>(stored.size())) || stored != inputs)
+    return -1;  // another entry's hash, or the same inputs no longer
+  const auto size = static_cast<size_t>(h.dataSize);
+  auto* to = static_cast<unsigned char*>(place(size));
+  if (!to && size > 0) return -1;  // not a size the caller can use
+  if (!in.read(reinterpret_cast<char*>(to), static_cast<std::streamsize>(size)) || in.peek() != EOF ||
+      Checksum(inputs.data(), inputs.size(), to, size) != h.checksum)
+    return -1;  // cut short, too long or damaged
+  return 1;
+}
+
 }  // namespace
 
 void DerivedCache::SetDirectory(std::string directory) {
   S().directory = std::move(directory);
-  S().loads = S().stores = 0;
+  ResetCounts();
 }
 const std::string& DerivedCache::directory() {
   return S().directory;
+}
+void DerivedCache::SetShippedDirectory(std::string directory) {
+  S().shipped = std::move(directory);
+  ResetCounts();
+}
+const std::string& DerivedCache::shippedDirectory() {
+  return S().shipped;
+}
+bool DerivedCache::enabled() {
+  return !S().directory.empty() || !S().shipped.empty();
 }
 
 std::string DerivedCache::DefaultDirectory() {
@@ -61,8 +98,26 @@ std::string DerivedCache::DefaultDirectory() {
   if (home && home[0] != '\0') return (fs::path(home) / ".cache" / "horde").string();
   return "";
 }
+std::string DerivedCache::DefaultShippedDirectory(const std::string& assetRoot) {
+  if (const char* chosen = std::getenv("HORDE_SHIPPED_CACHE")) return chosen;
+  if (assetRoot.empty()) return "";
+  // Beside the folder as named, not as resolved: the build folder's `assets` is a link into the
+  // sources, and its cache is the build's own.
+  fs::path root = fs::path(assetRoot).lexically_normal();
+  if (!root.has_filename()) root = root.parent_path();  // a trailing slash
+  return (root.parent_path() / "cache").string();
+}
 long long DerivedCache::loads() {
   return S().loads;
+}
+long long DerivedCache::shippedLoads() {
+  return S().shippedLoads;
+}
+long long DerivedCache::rejected() {
+  return S().rejected;
+}
+long long DerivedCache::misses() {
+  return S().misses;
 }
 long long DerivedCache::stores() {
   return S().stores;
@@ -88,36 +143,43 @@ uint64_t DerivedCache::Hash(const void* data, size_t size, uint64_t seed) {
 }
 
 std::string DerivedCache::PathOf(std::string_view kind, const std::vector<unsigned char>& inputs) {
+  return PathOf(kind, inputs, directory());
+}
+std::string DerivedCache::PathOf(std::string_view kind, const std::vector<unsigned char>& inputs,
+                                 const std::string& dir) {
   char name[32];
   std::snprintf(name, sizeof name, "-%016llx.bin", static_cast<unsigned long long>(Hash(inputs.data(), inputs.size())));
-  return (fs::path(directory()) / (std::string(kind) + name)).string();
+  return (fs::path(dir) / (std::string(kind) + name)).string();
 }
 
 bool DerivedCache::Load(std::string_view kind, const std::vector<unsigned char>& inputs,
                         std::vector<unsigned char>& out) {
-  if (!enabled()) return false;
-  std::ifstream in(PathOf(kind, inputs), std::ios::binary);
-  if (!in) return false;
-  Header h{};
-  if (!in.read(reinterpret_cast<char*>(&h), sizeof h) || std::memcmp(h.magic, kMagic, sizeof kMagic) != 0 ||
-      h.format != kFormat || h.inputsSize != inputs.size() || h.dataSize > (uint64_t{1} << 32))
-    return false;
-  std::vector<unsigned char> stored(inputs.size());
-  if (!in.read(reinterpret_cast<char*>(stored.data()), static_cast<std::streamsize>(stored.size())) || stored != inputs)
-    return false;  // another entry's hash, or the same inputs no longer
-  out.resize(static_cast<size_t>(h.dataSize));
-  if (!in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size())) ||
-      Checksum(inputs.data(), inputs.size(), out.data(), out.size()) != h.checksum) {
-    out.clear();
-    return false;  // cut short or damaged
+  const bool got = Load(kind, inputs, [&out](size_t size) -> void* {
+    out.resize(size);
+    return out.data();
+  });
+  if (!got) out.clear();
+  return got;
+}
+
+bool DerivedCache::Load(std::string_view kind, const std::vector<unsigned char>& inputs,
+                        const std::function<void*(size_t)>& place) {
+  for (const std::string* dir : {&S().shipped, &S().directory}) {
+    if (dir->empty()) continue;
+    const int got = LoadFrom(*dir, kind, inputs, place);
+    if (got < 0) ++S().rejected;
+    if (got <= 0) continue;
+    ++S().loads;
+    if (dir == &S().shipped) ++S().shippedLoads;
+    return true;
   }
-  ++S().loads;
-  return true;
+  if (enabled()) ++S().misses;
+  return false;
 }
 
 void DerivedCache::Store(std::string_view kind, const std::vector<unsigned char>& inputs, const void* data,
                          size_t size) {
-  if (!enabled()) return;
+  if (directory().empty()) return;  // never into the shipped directory
   std::error_code ec;
   fs::create_directories(directory(), ec);
   const std::string path = PathOf(kind, inputs);

@@ -1,5 +1,6 @@
 #pragma once
 // Base of everything in a scene that can be destroyed, and the handle that reads null once it is gone.
+#include <cstddef>
 #include <memory>
 
 #include "platform/core/assert.h"
@@ -10,9 +11,31 @@ struct LifeToken {
   bool alive = true;
 };
 
+namespace detail {
+// Every object and component carries a life token, and a level builds thousands of them: the
+// tokens (with their shared counts) come from a free list of small blocks that is kept between
+// levels instead of one heap allocation each. Safe from any thread.
+void* TakeTokenBlock(std::size_t bytes);
+void GiveTokenBlock(void* block, std::size_t bytes) noexcept;
+
+template <class T>
+struct TokenAllocator {
+  using value_type = T;
+  TokenAllocator() = default;
+  template <class U>
+  TokenAllocator(const TokenAllocator<U>&) noexcept {}
+  T* allocate(std::size_t n) { return static_cast<T*>(TakeTokenBlock(n * sizeof(T))); }
+  void deallocate(T* p, std::size_t n) noexcept { GiveTokenBlock(p, n * sizeof(T)); }
+  template <class U>
+  bool operator==(const TokenAllocator<U>&) const noexcept {
+    return true;
+  }
+};
+}  // namespace detail
+
 class Object {
  public:
-  Object() : token_(std::make_shared<LifeToken>()) {}
+  Object() : token_(std::allocate_shared<LifeToken>(detail::TokenAllocator<LifeToken>{})) {}
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
   virtual ~Object() { token_->alive = false; }

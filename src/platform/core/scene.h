@@ -132,7 +132,9 @@ class Scene {
   struct DelayedCall {
     Handle<Component> target;
     const OperationFn* op = nullptr;
-    std::string name;
+    // The operation's name as its type registered it (lives as long as `op`): scheduling a call
+    // copies no string.
+    std::string_view name;
     double due = 0;
     float rate = -1;
     long long seq = 0;

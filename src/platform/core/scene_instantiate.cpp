@@ -1,6 +1,5 @@
 // Scene: copying an object tree (a template's prototype or a live object) with its internal references remapped.
 #include <algorithm>
-#include <unordered_map>
 
 #include "platform/core/assert.h"
 #include "platform/core/engine.h"
@@ -14,7 +13,20 @@ namespace horde {
 
 namespace {
 
-using RefMap = std::unordered_map<const void*, void*>;
+// Originals (objects and components) to their copies: filled while cloning, sorted once, then
+// searched. A level builds thousands of objects this way, so the map is a flat vector kept between
+// calls rather than a node per entry.
+struct RefMap {
+  std::vector<std::pair<const void*, void*>> entries;
+  std::vector<std::pair<const Component*, Component*>> comps;
+  bool inUse = false;
+  void Sort() { std::sort(entries.begin(), entries.end()); }
+  void* Find(const void* original) const {
+    auto it = std::lower_bound(entries.begin(), entries.end(), original,
+                               [](const std::pair<const void*, void*>& e, const void* k) { return e.first < k; });
+    return it != entries.end() && it->first == original ? it->second : nullptr;
+  }
+};
 
 void RemapFields(const TypeInfo& type, void* object, const RefMap& map);
 
@@ -22,17 +34,13 @@ void RemapField(const FieldInfo& f, void* fieldPtr, const RefMap& map) {
   switch (f.kind) {
     case FieldKind::ObjectRef: {
       auto* h = static_cast<Handle<GameObject>*>(fieldPtr);
-      if (GameObject* g = h->Get()) {
-        auto it = map.find(g);
-        if (it != map.end()) *h = Handle<GameObject>(static_cast<GameObject*>(it->second));
-      }
+      if (GameObject* g = h->Get())
+        if (void* copy = map.Find(g)) *h = Handle<GameObject>(static_cast<GameObject*>(copy));
       break;
     }
     case FieldKind::ComponentRef: {
-      if (Component* c = f.getComponent(fieldPtr)) {
-        auto it = map.find(c);
-        if (it != map.end()) f.setComponent(fieldPtr, static_cast<Component*>(it->second));
-      }
+      if (Component* c = f.getComponent(fieldPtr))
+        if (void* copy = map.Find(c)) f.setComponent(fieldPtr, static_cast<Component*>(copy));
       break;
     }
     case FieldKind::Struct:
@@ -55,8 +63,15 @@ void RemapFields(const TypeInfo& type, void* object, const RefMap& map) {
 }  // namespace
 
 GameObject* Scene::Instantiate(const GameObject& original, GameObject* parent) {
-  RefMap map;
-  std::vector<std::pair<const Component*, Component*>> comps;
+  // The shared map is free again before any hook runs; a copy made from inside a constructor or a
+  // field copy (none today) gets a map of its own.
+  static thread_local RefMap shared;
+  RefMap local;
+  RefMap& map = shared.inUse ? local : shared;
+  map.inUse = true;
+  map.entries.clear();
+  map.comps.clear();
+  std::vector<std::pair<const Component*, Component*>>& comps = map.comps;
 
   // Structure and components first (no hooks yet), then references, then attach and wake.
   struct Cloner {
@@ -72,7 +87,9 @@ GameObject* Scene::Instantiate(const GameObject& original, GameObject* parent) {
       dst->transform_.SetLocalPosition(src.transform_.localPosition());
       dst->transform_.SetLocalRotation(src.transform_.localRotation());
       dst->transform_.SetLocalScale(src.transform_.localScale());
-      map[&src] = dst.get();
+      map.entries.emplace_back(&src, dst.get());
+      dst->components_.reserve(src.components_.size());
+      dst->children_.reserve(src.children_.size());
       for (const auto& c : src.components_) {
         const TypeInfo& t = c->GetType();
         if (!t.create) continue;
@@ -80,7 +97,7 @@ GameObject* Scene::Instantiate(const GameObject& original, GameObject* parent) {
         copy->owner_ = dst.get();
         copy->enabled_ = c->enabled_;
         t.CopyFields(copy, c.get());
-        map[c.get()] = copy;
+        map.entries.emplace_back(c.get(), copy);
         comps.emplace_back(c.get(), copy);
         dst->components_.emplace_back(copy);
       }
@@ -94,7 +111,11 @@ GameObject* Scene::Instantiate(const GameObject& original, GameObject* parent) {
   } cloner{this, map, comps};
 
   std::unique_ptr<GameObject> clone = cloner.Clone(original);
+  map.Sort();
   for (auto& [src, dst] : comps) RemapFields(dst->GetType(), dst, map);
+  map.entries.clear();
+  map.comps.clear();
+  map.inUse = false;
 
   GameObject* raw = clone.get();
   if (parent) {

@@ -165,7 +165,13 @@ void Scene::RunRoutines() {
 // ---- delayed calls ----
 
 void Scene::AddDelayedCall(Component& owner, std::string_view op, float delay, float rate) {
-  const OperationFn* fn = owner.GetType().FindOperation(op);
+  const OperationFn* fn = nullptr;
+  std::string_view name;
+  for (const TypeInfo* t = &owner.GetType(); t && !fn; t = t->base)
+    if (auto it = t->operations.find(op); it != t->operations.end()) {
+      fn = &it->second;
+      name = it->first;
+    }
   if (!fn) {
     Log::Error("Invoke: " + owner.GetType().name + " has no operation named '" + std::string(op) + "'");
     return;
@@ -173,7 +179,7 @@ void Scene::AddDelayedCall(Component& owner, std::string_view op, float delay, f
   DelayedCall d;
   d.target = Handle<Component>(&owner);
   d.op = fn;
-  d.name = std::string(op);
+  d.name = name;
   d.due = Time::time() + static_cast<double>(std::max(0.0f, delay));
   d.rate = rate;
   d.seq = nextDelayedSeq_++;

@@ -63,7 +63,7 @@ const FieldInfo* TypeInfo::FindField(std::string_view fieldName) const {
 
 const OperationFn* TypeInfo::FindOperation(std::string_view opName) const {
   for (const TypeInfo* t = this; t; t = t->base) {
-    auto it = t->operations.find(std::string(opName));
+    auto it = t->operations.find(opName);
     if (it != t->operations.end()) return &it->second;
   }
   return nullptr;

@@ -131,7 +131,13 @@ class TypeInfo {
   bool hearsContacts = false;
   bool hearsTriggers = false;
   std::vector<FieldInfo> fields;  // own fields only; ForEachField walks bases first
-  std::unordered_map<std::string, OperationFn> operations;
+  // Looked up by a string_view (button events, delayed calls, animation events every frame): the
+  // transparent hash finds a name without building a std::string for it.
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, OperationFn, NameHash, std::equal_to<>> operations;
 
   const FieldInfo* FindField(std::string_view fieldName) const;
   const OperationFn* FindOperation(std::string_view opName) const;

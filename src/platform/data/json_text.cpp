@@ -285,6 +285,17 @@ class LineFinder {
 }  // namespace
 
 bool ParseJson(std::string_view text, Json& out, std::string& where, std::string& message) {
+  // Nearly every text is well formed: it is read once over plain pointers, the lexer's fastest way,
+  // and only a text that fails is read again keeping its place, for the line and column it names.
+  {
+    out = Json();
+    const char* unused = text.data();
+    DocumentBuilder builder(text, &unused, out);
+    try {
+      if (Json::sax_parse(text.data(), text.data() + text.size(), &builder) && !builder.failed()) return true;
+    } catch (const std::exception&) {
+    }
+  }
   out = Json();
   const char* read = text.data();
   DocumentBuilder builder(text, &read, out);

@@ -3,6 +3,7 @@
 // or template file) reaches, stages their assets and templates, builds objects into a staging scene,
 // resolves every reference once everything exists, and only then hands the result over: a load with
 // any error leaves the asset database and the target scene as they were.
+#include <deque>
 #include <map>
 #include <memory>
 #include <set>
@@ -26,8 +27,16 @@ struct CommittedFile {
   std::vector<std::pair<std::string, FileRole>> deps;
 };
 
+// A placing file's text as last read and its document: a scene is read again at every level change,
+// and an unchanged text need not be parsed again.
+struct ParsedText {
+  std::string text;
+  std::shared_ptr<const Json> doc;
+};
+
 struct CatalogState {
   std::map<std::string, CommittedFile, std::less<>> files;
+  std::map<std::string, ParsedText, std::less<>> parsed;     // placing files only
   std::map<std::string, std::string, std::less<>> idOrigin;  // id -> "file at /pointer"
   std::set<std::string, std::less<>> reached;                // every file any load has read
 };
@@ -55,6 +64,10 @@ struct PendingCheck {
   const GameObject* object = nullptr;
   bool placed = false;     // in a scene, not in a template
   bool fieldsHere = true;  // `pointer` holds the fields (false: an instance, fields from its template)
+  // An instance's components all share the instance's pointer: kept once by the loader, not copied
+  // per component (a level has thousands).
+  const std::string* sharedPointer = nullptr;
+  const std::string& where() const { return sharedPointer ? *sharedPointer : pointer; }
 };
 
 // A reference read from a file, resolved after everything it could point at exists.
@@ -73,7 +86,11 @@ struct PendingRef {
 
 struct SourceFile {
   std::string path;
-  Json doc;
+  std::shared_ptr<const Json> parsed;  // null until read and parsed
+  const Json& doc() const {
+    static const Json kNone;
+    return parsed ? *parsed : kNone;
+  }
   std::string text;              // kept to find the line of an error's JSON pointer
   bool ok = false;               // read and parsed
   bool committed = false;        // an earlier load committed its assets and templates
@@ -133,7 +150,7 @@ class Loader {
   void AddComponents(GameObject& g, const Json& list, Cursor& cur, const RefScope& scope);
   void ApplyOverrides(GameObject& instance, const Json& list, Cursor& cur, const RefScope& scope);
   Component* OverrideTarget(GameObject& target, const Json& override, Cursor& cur);
-  void QueueInstanceChecks(GameObject& g, const Cursor& cur, size_t overridden);
+  void QueueInstanceChecks(GameObject& g, const Cursor& cur, const std::string& pointer, size_t overridden);
 
   // ---- fields (loader_fields.cpp) ----
   struct FieldCtx {
@@ -177,6 +194,7 @@ class Loader {
   std::vector<std::string> templateStack_;  // ids being built, for the cycle message
   std::vector<std::string> gatherStack_;    // files being read, for the include-chain message
   std::vector<PendingCheck> checks_;
+  std::deque<std::string> checkPointers_;  // the shared pointers of queued instance checks
   bool templateChainTooDeep_ = false;
   const std::string* templateId_ = nullptr;  // of the template whose root is being built
 

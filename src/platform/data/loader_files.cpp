@@ -64,10 +64,7 @@ Loader::~Loader() = default;
 void Loader::MakeVisibleFromCatalog(const std::string& path) {
   auto it = catalog_.files.find(path);
   for (const std::string& id : it->second.ids)
-    if (const Asset* a = db_.Find(id)) {
-      visible_[id] = a;
-      origin_[id] = catalog_.idOrigin[id];
-    }
+    if (const Asset* a = db_.Find(id)) visible_[id] = a;  // a clash names its origin from the catalog
 }
 
 SourceFile* Loader::Gather(const std::string& path, FileRole role, const Cursor* from, const std::string* text) {
@@ -141,15 +138,23 @@ SourceFile* Loader::Gather(const std::string& path, FileRole role, const Cursor*
     return &f;
   }
   std::string where, message;
-  if (!ParseJson(content, f.doc, where, message)) {
-    Error(&f.path, where, message);
-    errors_.back().syntax = true;
-    return &f;
+  auto kept = IsPlacing(role) ? catalog_.parsed.find(key) : catalog_.parsed.end();
+  if (kept != catalog_.parsed.end() && kept->second.text == content) {
+    f.parsed = kept->second.doc;
+  } else {
+    auto doc = std::make_shared<Json>();
+    if (!ParseJson(content, *doc, where, message)) {
+      Error(&f.path, where, message);
+      errors_.back().syntax = true;
+      return &f;
+    }
+    f.parsed = doc;
+    if (IsPlacing(role)) catalog_.parsed[key] = {content, std::move(doc)};
   }
   f.ok = true;
   if (role == FileRole::TemplateFile) {
     Cursor cur{&f.path, ""};
-    GatherTemplateObject(f, f.doc, cur, TemplateStem(key));
+    GatherTemplateObject(f, f.doc(), cur, TemplateStem(key));
   } else {
     GatherDataFile(f, role);
   }
@@ -158,17 +163,17 @@ SourceFile* Loader::Gather(const std::string& path, FileRole role, const Cursor*
 
 void Loader::GatherDataFile(SourceFile& f, FileRole role) {
   Cursor cur{&f.path, ""};
-  if (!f.doc.is_object()) {
+  if (!f.doc().is_object()) {
     Error(cur, "expected an object with \"include\", \"assets\", \"templates\"" +
-                   std::string(IsPlacing(role) ? " and \"objects\"" : "") + ", got " + DescribeValue(f.doc));
+                   std::string(IsPlacing(role) ? " and \"objects\"" : "") + ", got " + DescribeValue(f.doc()));
     return;
   }
-  if (role == FileRole::Library && f.doc.contains("type")) {
+  if (role == FileRole::Library && f.doc().contains("type")) {
     // A file that is one asset (each animation controller has its own file) is included as that asset.
-    if (!f.committed) assetEntries_.push_back({&f.doc, &f.path, cur.pointer});
+    if (!f.committed) assetEntries_.push_back({&f.doc(), &f.path, cur.pointer});
     return;
   }
-  for (auto it = f.doc.begin(); it != f.doc.end(); ++it) {
+  for (auto it = f.doc().begin(); it != f.doc().end(); ++it) {
     const std::string& key = it.key();
     const Json& value = it.value();
     PointerScope at(cur.pointer, key);
@@ -190,7 +195,7 @@ void Loader::GatherDataFile(SourceFile& f, FileRole role) {
         SourceFile* d = Gather(dep, FileRole::Library, &cur);
         if (!d) continue;
         f.deps.emplace_back(d->path, FileRole::Library);
-        if (d->ok && d->doc.is_object() && d->doc.contains("objects"))
+        if (d->ok && d->doc().is_object() && d->doc().contains("objects"))
           Error(cur, "'" + dep + "' has objects; place them with {\"include\": \"" + dep +
                          "\"} in an \"objects\" or \"children\" list instead");
       }
@@ -361,8 +366,8 @@ bool Loader::LoadScene(Scene& target, const std::string& file, const std::string
   RefScope scope;
   scope.scene = &stage;
   Cursor cur{&f->path, ""};
-  if (f->doc.is_object())
-    if (auto objects = f->doc.find("objects"); objects != f->doc.end()) {
+  if (f->doc().is_object())
+    if (auto objects = f->doc().find("objects"); objects != f->doc().end()) {
       PointerScope at(cur.pointer, "objects");
       BuildObjectList(*objects, nullptr, stage, cur, scope, 0);
     }

@@ -236,14 +236,14 @@ void Loader::ApplyOverrides(GameObject& instance, const Json& list, Cursor& cur,
   }
 }
 
-void Loader::QueueInstanceChecks(GameObject& g, const Cursor& cur, size_t overridden) {
+void Loader::QueueInstanceChecks(GameObject& g, const Cursor& cur, const std::string& pointer, size_t overridden) {
   for (size_t c = 0; c < g.componentCount(); ++c) {
     const Component* component = g.component(c);
     bool seen = false;
     for (size_t i = overridden; i < checks_.size() && !seen; ++i) seen = checks_[i].component == component;
-    if (!seen) checks_.push_back({component, cur.file, cur.pointer, &g, true, false});
+    if (!seen) checks_.push_back({component, cur.file, {}, &g, true, false, &pointer});
   }
-  for (size_t i = 0; i < g.childCount(); ++i) QueueInstanceChecks(*g.child(i), cur, overridden);
+  for (size_t i = 0; i < g.childCount(); ++i) QueueInstanceChecks(*g.child(i), cur, pointer, overridden);
 }
 
 Component* Loader::OverrideTarget(GameObject& target, const Json& o, Cursor& cur) {
@@ -395,7 +395,8 @@ GameObject* Loader::BuildObject(const Json& j, GameObject* parent, Scene& holder
     }
   // A placed instance is checked as placed, with the values its overrides left (its template was
   // checked as a template, which may leave values to its instances).
-  if (instance && scope.scene && !scope.templateRoot) QueueInstanceChecks(*g, cur, overridden);
+  if (instance && scope.scene && !scope.templateRoot)
+    QueueInstanceChecks(*g, cur, checkPointers_.emplace_back(cur.pointer), overridden);
   if (auto c = j.find("components"); c != j.end()) {
     PointerScope at(cur.pointer, "components");
     AddComponents(*g, *c, cur, scope);
@@ -441,8 +442,8 @@ void Loader::BuildObjectList(const Json& list, GameObject* parent, Scene& holder
     auto f = files_.find(path);
     if (f == files_.end() || !f->second->ok || f->second->placements != 1) continue;  // reported while gathering
     SourceFile& frag = *f->second;
-    auto objects = frag.doc.is_object() ? frag.doc.find("objects") : frag.doc.end();
-    if (objects == frag.doc.end()) {
+    auto objects = frag.doc().is_object() ? frag.doc().find("objects") : frag.doc().end();
+    if (objects == frag.doc().end()) {
       Error(cur, "'" + path + "' has no \"objects\" to place here; list it under \"include\" instead");
       continue;
     }

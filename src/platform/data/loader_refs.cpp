@@ -36,7 +36,9 @@ std::string_view PathOf(const Json& v) {
 
 GameObject* Loader::FindPath(std::string_view path, const RefScope& scope, std::string& error) const {
   GameObject* cur = nullptr;
-  std::string walked;
+  // What has been walked so far is named only in errors, so it is kept as pieces of the path (a
+  // level resolves thousands of paths): `base` and the part of the path after it up to `walkedEnd`.
+  std::string_view base;
   std::string_view rest = path;
   if (rest == "." || rest.rfind("./", 0) == 0) {
     if (!scope.localRoot) {
@@ -46,17 +48,24 @@ GameObject* Loader::FindPath(std::string_view path, const RefScope& scope, std::
       return nullptr;
     }
     cur = scope.localRoot;
-    walked = ".";
+    base = ".";
     rest = rest.size() > 2 ? rest.substr(2) : std::string_view{};
     if (rest.empty()) return cur;
   } else if (scope.templateRoot) {
     cur = scope.templateRoot;
-    walked = cur->name;
+    base = cur->name;
   }
   if (rest.empty()) {
     error = "an empty object path (inside a template, \".\" is the template root)";
     return nullptr;
   }
+  const std::string_view steps = rest;
+  size_t walkedEnd = 0;
+  auto walked = [&] {
+    const std::string_view done = steps.substr(0, walkedEnd);
+    if (base.empty()) return std::string(done);
+    return done.empty() ? std::string(base) : std::string(base) + "/" + std::string(done);
+  };
   while (!rest.empty()) {
     const size_t slash = rest.find('/');
     const std::string_view name = rest.substr(0, slash);
@@ -71,21 +80,21 @@ GameObject* Loader::FindPath(std::string_view path, const RefScope& scope, std::
     }
     int matches = 0;
     GameObject* next = Child(scope.scene, cur, name, matches);
-    const std::string where = cur ? "under " + Quoted(walked) : "at the scene root";
+    auto where = [&] { return cur ? "under " + Quoted(walked()) : std::string("at the scene root"); };
     if (!next) {
       std::vector<std::string> names;
       const size_t n = cur ? cur->childCount() : scope.scene->rootCount();
       for (size_t i = 0; i < n; ++i) names.push_back(cur ? cur->child(i)->name : scope.scene->root(i)->name);
       error =
-          "missing object " + Quoted(path) + ": no object named " + Quoted(name) + " " + where + Suggest(name, names);
+          "missing object " + Quoted(path) + ": no object named " + Quoted(name) + " " + where() + Suggest(name, names);
       return nullptr;
     }
     if (matches > 1) {
       error = "ambiguous path " + Quoted(path) + ": " + std::to_string(matches) + " objects are named " + Quoted(name) +
-              " " + where + "; give them different names";
+              " " + where() + "; give them different names";
       return nullptr;
     }
-    walked = walked.empty() ? std::string(name) : walked + "/" + std::string(name);
+    walkedEnd = static_cast<size_t>(name.data() + name.size() - steps.data());
     cur = next;
   }
   return cur;

@@ -48,12 +48,12 @@ class CheckReport : public FieldCheck {
   CheckReport(const PendingCheck& c, std::vector<std::pair<std::string, std::string>>& out) : c_(c), out_(out) {}
   // The message names the field either way; the pointer reaches it when the fields are written here.
   void Fail(std::string_view field, std::string message) override {
-    std::string p = c_.pointer;
+    std::string p = c_.where();
     if (c_.fieldsHere) AppendKey(p, field);
     out_.emplace_back(std::move(p), std::string(field) + " " + message);
   }
   void Fail(std::string_view field, size_t index, std::string message) override {
-    std::string p = c_.pointer;
+    std::string p = c_.where();
     if (c_.fieldsHere) AppendKey(p, field), AppendIndex(p, index);
     out_.emplace_back(std::move(p), std::string(field) + "/" + std::to_string(index) + " " + message);
   }
@@ -100,6 +100,7 @@ void Loader::RunChecks(size_t from) {
       Error(c.file, pointer, c.component->GetType().name + ": " + message, c.object);
   }
   checks_.resize(from);
+  if (checks_.empty()) checkPointers_.clear();
 }
 
 void Loader::AddLines(size_t from) {

@@ -145,11 +145,12 @@ dtNavMesh* BakeNavMesh(const NavGeometry& geometry, const NavSettings& settings,
     for (bool w : geometry.walkable) inputs.push_back(w ? 1 : 0);
   }
   std::vector<unsigned char> tile;
-  const bool kept = keep && DerivedCache::Load("navmesh", inputs, tile);
+  bool kept = keep && DerivedCache::Load("navmesh", inputs, tile);
   if (!kept && !BakeNavMeshData(geometry, settings, tile, error)) return nullptr;
   dtNavMesh* mesh = NavMeshFromData(tile, error);
   if (!mesh && kept) {
-    // Readable but not a mesh this build can load: bake it again.
+    // Readable but not a mesh this build can load: bake it again, and keep the new bake.
+    kept = false;
     if (!BakeNavMeshData(geometry, settings, tile, error)) return nullptr;
     mesh = NavMeshFromData(tile, error);
   }

@@ -51,17 +51,19 @@ void Collider::SetTrigger(bool trigger) {
 
 Rigidbody* Collider::attachedRigidbody() const {
   const physics_detail::BodyState* b = state_->body;
-  return state_->listed && b ? b->owner : nullptr;
+  return state_->listed && !state_->hidden && b ? b->owner : nullptr;
 }
 
 void Collider::OnEnable() {
   scene().System<PhysicsWorld>().AddCollider(*this);
 }
+// Disabled, a collider stays registered and only leaves the simulation: pooled objects are put
+// away and taken out again many times a second.
 void Collider::OnDisable() {
-  if (state_->world) state_->world->RemoveCollider(*state_);
+  if (state_->world) state_->world->HideCollider(*state_);
 }
 void Collider::OnDestroy() {
-  OnDisable();
+  if (state_->world) state_->world->RemoveCollider(*state_);
 }
 
 // Sizes a collider may have in the data: never negative, and far below where the physics loses

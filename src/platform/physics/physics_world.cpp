@@ -24,15 +24,19 @@ void PhysicsWorld::SyncTransforms() {
 }
 
 size_t PhysicsWorld::bodyCount() const {
-  return impl_->bodies.size();
+  return impl_->bodies.size() - impl_->hiddenBodies;  // shown ones
 }
 size_t PhysicsWorld::colliderCount() const {
-  return impl_->colliders.size();
+  return impl_->colliders.size() - impl_->hiddenColliders;
 }
 size_t PhysicsWorld::touchingPairCount() const {
   // Pairs whose collider has left are dropped at the next step; they touch no longer.
   return static_cast<size_t>(std::count_if(impl_->pairs.begin(), impl_->pairs.end(),
                                            [this](const physics_detail::Pair& p) { return impl_->Current(p); }));
+}
+
+PhysicsWorld::StructureWork PhysicsWorld::structureWork() const {
+  return impl_->work;
 }
 
 void PhysicsWorld::AddCollider(Collider& c) {

@@ -44,6 +44,15 @@ class PhysicsWorld : public FrameSystem {
   size_t bodyCount() const;
   size_t colliderCount() const;
   size_t touchingPairCount() const;
+  // Work sized to the whole world that changes of structure have cost since the world was made:
+  // sync orders and ragdoll groupings made anew, and the bodies, colliders and joints these and
+  // the flush of changes looked at. Showing or hiding a pooled body should cost only its own few.
+  struct StructureWork {
+    long long syncOrders = 0;
+    long long groupings = 0;
+    long long visited = 0;
+  };
+  StructureWork structureWork() const;
 
   // ---- used by the components ----
   void AddCollider(Collider& c);

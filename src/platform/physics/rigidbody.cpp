@@ -152,11 +152,12 @@ void Rigidbody::WakeUp() {
 void Rigidbody::OnEnable() {
   scene().System<PhysicsWorld>().AddBody(*this);
 }
+// As a collider: disabled, the body stays registered (see BodyState::hidden).
 void Rigidbody::OnDisable() {
-  if (state_->world) state_->world->RemoveBody(*state_);
+  if (state_->world) state_->world->HideBody(*state_);
 }
 void Rigidbody::OnDestroy() {
-  OnDisable();
+  if (state_->world) state_->world->RemoveBody(*state_);
 }
 
 }  // namespace horde

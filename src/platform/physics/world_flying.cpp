@@ -77,8 +77,8 @@ void PhysicsWorld::Impl::FlyingTriggers() {
   if (flying.empty()) return;
   if (triggersDirty) {
     triggers.clear();
-    for (ColliderState* c : colliders)
-      if (c->placed == Placement::Standalone && c->inWorld && c->trigger) triggers.push_back(c);
+    for (ColliderState* c : standalones)
+      if (c->inWorld && c->trigger) triggers.push_back(c);
     triggersDirty = false;
   }
   if (triggers.empty()) return;

@@ -145,6 +145,7 @@ struct ColliderState {
   ColliderState& operator=(const ColliderState&) = delete;
 
   Collider* owner;
+  const GameObject* holder = nullptr;     // owner's object, once registered (a component never moves)
   PhysicsWorld::Impl* world = nullptr;    // set while registered (enabled in a live scene)
   PhysicsWorld::Impl* idWorld = nullptr;  // the world that gave `id`
   uint32_t id = 0;                        // registration order in idWorld: fixes the order of events
@@ -152,7 +153,10 @@ struct ColliderState {
   // are dropped when next met, so leaving never has to look through every remembered pair.
   uint32_t epoch = 0;
   bool listed = false;
-  bool dirty = false;    // placement resolved again at the next flush
+  // Disabled but still registered (a pooled object put away): out of the simulation, its id and
+  // its place as a solid part of a hidden body kept for when it shows again.
+  bool hidden = false;
+  bool dirty = false;    // placement resolved again at the next flush (in the world's dirtyColliders)
   bool changed = false;  // in the world's changedColliders: isTrigger set since the last check
   size_t listIndex = 0;
 
@@ -170,7 +174,8 @@ struct ColliderState {
   int child = -1;                       // index in the body's compound, when solid
   btCollisionObject* object = nullptr;  // standalone
   bool inWorld = false;
-  bool needsAdd = false;
+  bool needsAdd = false;       // in the world's pendingAdds
+  size_t standaloneIndex = 0;  // in the world's standalones, while placed standalone
   ObjectTag tag;
   Pose pose;  // standalone: last pose applied
 
@@ -179,6 +184,12 @@ struct ColliderState {
   // clears inputsKnown.
   DimsInputs inputs;
   bool inputsKnown = false;
+  // A compound child on an object right under its body's: the local pose and the body's scale
+  // its place in the compound was last made from (childKnown: since the body was last built).
+  Vec3 childPosition{0, 0, 0};
+  Quat childRotation{1, 0, 0, 0};
+  Vec3 childScale{0, 0, 0};
+  bool childKnown = false;
 };
 
 ColliderKind KindOf(const Collider& c);
@@ -205,7 +216,8 @@ struct BodyState {
   bool offsetUnturned = true;                       // Unturned(offset.getBasis()), kept with it
   bool single = false;
   bool inWorld = false;
-  bool rebuild = false;
+  bool hidden = false;   // disabled but still registered, as a hidden collider
+  bool rebuild = false;  // in the world's rebuildBodies
   bool changed = false;  // in the world's changedBodies: a setting set since the last check
 
   // Applied field values.
@@ -270,9 +282,9 @@ struct JointState {
   btGeneric6DofSpring2Constraint* constraint = nullptr;
   BodyState* a = nullptr;  // the joint's own body
   BodyState* b = nullptr;  // the connected body, null for a world anchor
-  bool inWorld = false;
-  bool anchored = false;  // frameInB recorded at the first connection
-  Pose frameInB;          // the joint frame in B's object frame (or in the world)
+  bool inWorld = false;    // (dirty: in the world's dirtyJoints)
+  bool anchored = false;   // frameInB recorded at the first connection
+  Pose frameInB;           // the joint frame in B's object frame (or in the world)
   bool reportedNoBody = false;
 };
 
@@ -339,6 +351,7 @@ class SteppedWorld : public btDiscreteDynamicsWorld {
                btCollisionConfiguration* c)
       : btDiscreteDynamicsWorld(d, b, s, c), owner_(owner) {}
   void performDiscreteCollisionDetection() override;
+  void saveKinematicState(btScalar timeStep) override;
 
  private:
   PhysicsWorld::Impl& owner_;
@@ -392,16 +405,27 @@ struct PhysicsWorld::Impl {
   std::vector<physics_detail::SyncRecord> syncRecords;  // every body, parents first
   bool syncOrderDirty = true;
   unsigned syncStamp = 0;
+  // The last object without a body whose world pose a sync worked out, in sync bodilessStamp.
+  const GameObject* bodilessParent = nullptr;
+  unsigned bodilessStamp = 0;
+  physics_detail::Pose bodilessPose;
   std::vector<physics_detail::BodyState*> flying;
   int flyingPerLayer[32] = {};
   unsigned flyingLayers = 0;                                // layers with a flying body
   std::vector<physics_detail::ColliderState*> triggers;     // standalone triggers in the simulation
-  std::vector<physics_detail::ColliderState*> standalones;  // placed standalone, as of the last flush
+  std::vector<physics_detail::ColliderState*> standalones;  // placed standalone, in no order
+  // What waits for the next flush, each item once (its flag says it is listed).
+  std::vector<physics_detail::ColliderState*> dirtyColliders;
+  std::vector<physics_detail::ColliderState*> pendingAdds;  // standalone, to enter the simulation
+  std::vector<physics_detail::BodyState*> rebuildBodies;
+  std::vector<physics_detail::JointState*> dirtyJoints;
+  size_t hiddenBodies = 0, hiddenColliders = 0;
   bool triggersDirty = true;
   bool inStep = false;
   bool ticked = false;  // the library's step ran (a step of zero length does not)
   float stepDt = 1.0f / 60.0f;
   bool structureDirty = false;
+  PhysicsWorld::StructureWork work;
   bool ragdollsDirty = false;
   uint32_t nextBodyId = 1;
   unsigned matrixVersion = ~0u;
@@ -440,6 +464,31 @@ struct PhysicsWorld::Impl {
   void RemoveBody(physics_detail::BodyState& b);
   void AddJoint(physics_detail::JointState& j);
   void RemoveJoint(physics_detail::JointState& j);
+  // Disabling keeps the registration (see BodyState::hidden); enabling again shows it.
+  void HideCollider(physics_detail::ColliderState& c);
+  void HideBody(physics_detail::BodyState& b);
+  void ShowBody(physics_detail::BodyState& b);
+  void ClaimColliders(physics_detail::BodyState& b);
+  void MarkDirty(physics_detail::ColliderState& c) {
+    if (!c.dirty) dirtyColliders.push_back(&c);
+    c.dirty = true;
+    structureDirty = true;
+  }
+  void MarkAdd(physics_detail::ColliderState& c) {
+    if (!c.needsAdd) pendingAdds.push_back(&c);
+    c.needsAdd = true;
+    structureDirty = true;
+  }
+  void MarkRebuild(physics_detail::BodyState& b) {
+    if (!b.rebuild) rebuildBodies.push_back(&b);
+    b.rebuild = true;
+    structureDirty = true;
+  }
+  void MarkJoint(physics_detail::JointState& j) {
+    if (!j.dirty) dirtyJoints.push_back(&j);
+    j.dirty = true;
+    structureDirty = true;
+  }
 
   // ---- bookkeeping (world_structure.cpp) ----
   uint32_t IdOf(physics_detail::ColliderState& c);
@@ -460,6 +509,7 @@ struct PhysicsWorld::Impl {
   void AttachBody(physics_detail::BodyState& b);
   void AddStandalone(physics_detail::ColliderState& c);
   void RemoveStandalone(physics_detail::ColliderState& c);
+  void DropStandalone(physics_detail::ColliderState& c);  // off the standalones list
   void UpdateStandaloneTag(physics_detail::ColliderState& c);
   void TryConnect(physics_detail::JointState& j);
   physics_detail::BodyState* FindBody(GameObject& from) const;
@@ -503,6 +553,8 @@ struct PhysicsWorld::Impl {
   // The library's share of a step: bounds, the engine's sweeps, pairs, contacts and the solver.
   void Simulate(float dt);
   void BeforePairs();
+  // The velocities of the bodies the simulation does not move, from their move since last step.
+  void SaveKinematicState(float dt);
   void Sweep(float dt);
   // After Simulate: this step's touches from what its callbacks found and from its contact
   // manifolds.

@@ -252,10 +252,10 @@ void PhysicsWorld::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
     for (ColliderState* s : {&sa, &sb}) {
       if (!s->listed) continue;
       if (s->placed == Placement::Solid && s->body)
-        s->body->rebuild = true;
+        w.MarkRebuild(*s->body);
       else if (s->placed == Placement::Standalone && s->inWorld) {
         w.RemoveStandalone(*s);
-        s->needsAdd = true;
+        w.MarkAdd(*s);
       }
       w.structureDirty = true;
     }

@@ -8,6 +8,7 @@
 // pairs that begin or end are sorted.
 #include <algorithm>
 #include <bit>
+#include <cmath>
 
 #include "platform/core/game_object.h"
 #include "platform/physics/collision.h"
@@ -25,6 +26,25 @@ void OnTick(btDynamicsWorld* world, btScalar) {
   static_cast<PhysicsWorld::Impl*>(world->getWorldUserInfo())->ticked = true;
 }
 
+// The length of the pieces a swept sphere's path is walked in, and the most pieces of one sweep.
+// Each piece walks the tree from its root again: a shot of the heavy stage (6.7 m a step) walks
+// least in two pieces with 480 enemies, and a little more than in one with 60.
+constexpr float kSweepPiece = 4.0f;
+constexpr int kMaxSweepPieces = 4;
+
+// Whether the ray o + t d (inv: 1 / d per axis) enters the box before maxT.
+inline bool RayEntersBefore(const btVector3& o, const btVector3& inv, const btVector3& lo, const btVector3& hi,
+                            float maxT) {
+  float t0 = 0, t1 = maxT;
+  for (int i = 0; i < 3; ++i) {
+    float a = (lo[i] - o[i]) * inv[i], b = (hi[i] - o[i]) * inv[i];
+    if (a > b) std::swap(a, b);
+    t0 = std::max(t0, a);
+    t1 = std::min(t1, b);
+  }
+  return t0 <= t1;
+}
+
 // The nearest solid hit of a continuous body's sweep that its layer may touch.
 struct SweepCallback : btCollisionWorld::ConvexResultCallback {
   SweepCallback(const PhysicsWorld::Impl& w, const BodyState& s, const btVector3& from, const btVector3& m)
@@ -35,6 +55,7 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
       length = m.length();
       dir = m / length;
       best = length;
+      for (int i = 0; i < 3; ++i) inverse[i] = dir[i] == 0.0f ? BT_LARGE_FLOAT : 1.0f / dir[i];
     }
   }
 
@@ -45,6 +66,12 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     const auto* t = static_cast<const ObjectTag*>(o->getUserPointer());
     if (!t || !t->solid || t->trigger || t->sameBody == &self) return false;
     if (sphere <= 0) return true;
+    // The tree walk meets every fattened box along the whole path; a body whose own box, grown
+    // by the radius, begins beyond the nearest hit so far cannot be hit nearer (in a crowd most
+    // of the limbs along a shot's path are behind the first it hits).
+    const btVector3 grow(sphere + kContactSlop, sphere + kContactSlop, sphere + kContactSlop);
+    if (!RayEntersBefore(origin, inverse, proxy->m_aabbMin - grow, proxy->m_aabbMax + grow, best * 1.0001f + 1e-4f))
+      return false;
     world.ForEachLeaf(o, [&](const ColliderState& c, const btTransform& shapeWorld) {
       if (c.dims.collapsed || c.trigger) return;
       if (!LayersCollide(selfCollider, c) || world.IsIgnored(selfCollider.id, c.id)) return;
@@ -80,6 +107,7 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
   btVector3 origin;
   btVector3 motion;
   btVector3 dir{0, 0, 1};
+  btVector3 inverse{BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT};  // 1 / dir per axis
   float sphere = 0, length = 0;
   mutable float best = 0;
   mutable ColliderState* hit = nullptr;
@@ -219,6 +247,10 @@ void PhysicsWorld::Impl::BeforePairs() {
 }
 
 namespace physics_detail {
+void SteppedWorld::saveKinematicState(btScalar timeStep) {
+  owner_.SaveKinematicState(timeStep);
+}
+
 void SteppedWorld::performDiscreteCollisionDetection() {
   updateAabbs();
   owner_.BeforePairs();
@@ -227,6 +259,50 @@ void SteppedWorld::performDiscreteCollisionDetection() {
     d->dispatchAllCollisionPairs(m_broadphasePairCache->getOverlappingPairCache(), getDispatchInfo(), d);
 }
 }  // namespace physics_detail
+
+// What the library does for every kinematic body at each step, the same velocities found more
+// cheaply: every animated limb turns a little each step, and the library finds its turn through
+// a matrix inverse, a quaternion and an arc cosine. Here the turn comes from the relative rotation
+// matrix directly (its skew part is the axis times the sine, its trace gives the cosine).
+void PhysicsWorld::Impl::SaveKinematicState(float dt) {
+  if (dt == 0) return;
+  const float inv = 1.0f / dt;
+  // Bodies and their library bodies lie scattered over the heap: asked for some items ahead.
+  const size_t n = bodies.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (i + 8 < n) __builtin_prefetch(bodies[i + 8]);
+    if (i + 4 < n) {
+      const btRigidBody* ahead = bodies[i + 4]->rb;
+      __builtin_prefetch(&ahead->getWorldTransform());
+      __builtin_prefetch(&ahead->getInterpolationWorldTransform());
+    }
+    BodyState* b = bodies[i];
+    if (!b->inWorld || b->flying || b->dynamic()) continue;
+    btRigidBody& rb = *b->rb;
+    if (rb.getActivationState() == ISLAND_SLEEPING) continue;
+    const btTransform& was = rb.getInterpolationWorldTransform();
+    const btTransform& now = rb.getWorldTransform();
+    btVector3 linear = (now.getOrigin() - was.getOrigin()) * inv;
+    btVector3 angular(0, 0, 0);
+    const btMatrix3x3& b1 = now.getBasis();
+    const btMatrix3x3& b0 = was.getBasis();
+    if (!(b1[0] == b0[0] && b1[1] == b0[1] && b1[2] == b0[2])) {
+      const btMatrix3x3 r = b1.timesTranspose(b0);
+      const btVector3 s = 0.5f * btVector3(r[2][1] - r[1][2], r[0][2] - r[2][0], r[1][0] - r[0][1]);
+      const float sine = s.length();
+      const float cosine = 0.5f * (r[0][0] + r[1][1] + r[2][2] - 1.0f);
+      if (sine > 1e-6f)
+        angular = s * (std::atan2(sine, cosine) / sine * inv);
+      else if (cosine < 0)
+        btTransformUtil::calculateVelocity(was, now, dt, linear, angular);  // half a turn: no axis in the skew
+    }
+    rb.setLinearVelocity(linear);
+    rb.setAngularVelocity(angular);
+    rb.setInterpolationLinearVelocity(linear);
+    rb.setInterpolationAngularVelocity(angular);
+    rb.setInterpolationWorldTransform(now);
+  }
+}
 
 void PhysicsWorld::Impl::Sweep(float dt) {
   for (BodyState* b : bodies) {
@@ -265,9 +341,21 @@ void PhysicsWorld::Impl::Sweep(float dt) {
       cb.m_collisionFilterGroup = static_cast<int>(b->group);
       cb.m_collisionFilterMask = static_cast<int>(b->mask);
       if (cb.sphere > 0) {
+        // The path is walked in pieces, nearest first: a shot that stops at the first limb it
+        // meets in a crowd does not walk the tree along the rest of its path. Once a piece holds
+        // a hit, nothing met only in the pieces after it is nearer.
         SphereSweepRay ray(cb, motion);
         const btVector3 reach(cb.sphere, cb.sphere, cb.sphere);
-        broadphase.rayTest(sweepFrom.getOrigin(), sweepTo.getOrigin(), ray, -reach, reach);
+        const int pieces = std::clamp(static_cast<int>(std::ceil(cb.length / kSweepPiece)), 1, kMaxSweepPieces);
+        const btVector3 o = sweepFrom.getOrigin();
+        for (int k = 0; k < pieces; ++k) {
+          const float t0 = cb.length * static_cast<float>(k) / static_cast<float>(pieces);
+          const float t1 =
+              k + 1 == pieces ? cb.length : cb.length * static_cast<float>(k + 1) / static_cast<float>(pieces);
+          ray.m_lambda_max = t1 - t0;
+          broadphase.rayTest(o + cb.dir * t0, o + cb.dir * t1, ray, -reach, reach);
+          if (cb.hit && cb.best <= t1) break;
+        }
       } else {
         world.convexSweepTest(shape, sweepFrom, sweepTo, cb, 0);
       }
@@ -550,7 +638,7 @@ void DeliverTo(Collider& receiver, F&& f) {
     if (!g) continue;
     for (size_t i = 0; i < g->componentCount(); ++i) {
       const ColliderState* s = receiver.StateIfAny();
-      if (!s->listed || g->IsPendingDestroy() || !g->activeInHierarchy()) return;
+      if (!s->listed || s->hidden || g->IsPendingDestroy() || !g->activeInHierarchy()) return;
       Component* c = g->component(i);
       if (!c->IsPendingDestroy()) f(*c);
     }

@@ -33,6 +33,28 @@ void Unchange(std::vector<T*>& v, T& item) {
   v.pop_back();
 }
 
+// A world's list of items waiting for the flush, with the item's flag saying it is listed.
+template <class T>
+void Enlist(std::vector<T*>& v, T& item, bool& flag) {
+  if (flag) return;
+  flag = true;
+  v.push_back(&item);
+}
+template <class T>
+void Delist(std::vector<T*>& v, T& item, bool& flag) {
+  if (!flag) return;
+  flag = false;
+  auto it = std::find(v.begin(), v.end(), &item);
+  if (it == v.end()) return;
+  *it = v.back();
+  v.pop_back();
+}
+// Keeps the items still waiting (their flag still set) after a flush went through the list.
+template <class T, class Flag>
+void KeepWaiting(std::vector<T*>& v, Flag flag) {
+  v.erase(std::remove_if(v.begin(), v.end(), [&](T* item) { return !flag(*item); }), v.end());
+}
+
 template <class T>
 void SwapRemove(std::vector<T*>& v, T& item) {
   const size_t i = item.listIndex;
@@ -137,8 +159,17 @@ uint32_t PhysicsWorld::Impl::IdOf(ColliderState& c) {
 
 void PhysicsWorld::Impl::AddCollider(ColliderState& c) {
   HORDE_ASSERT(!inStep, "no collider is added to the physics world while it steps");
-  if (c.listed) return;
+  if (c.listed && c.world != this && c.world) c.world->RemoveCollider(c);
+  if (c.listed) {
+    // A pooled collider shown again: still registered, it only has its placement looked at.
+    if (!c.hidden) return;
+    c.hidden = false;
+    --hiddenColliders;
+    MarkDirty(c);
+    return;
+  }
   c.world = this;
+  c.holder = &c.owner->gameObject();
   IdOf(c);
   c.listed = true;
   c.listIndex = colliders.size();
@@ -147,9 +178,18 @@ void PhysicsWorld::Impl::AddCollider(ColliderState& c) {
   if (changedColliders.capacity() < colliders.capacity()) changedColliders.reserve(colliders.capacity());
   c.controller = c.owner->isController();
   c.kind = KindOf(*c.owner);
-  c.dirty = true;
   c.changed = false;  // set still if it outlived its last world; this one reads it whole
-  structureDirty = true;
+  MarkDirty(c);
+}
+
+void PhysicsWorld::Impl::HideCollider(ColliderState& c) {
+  HORDE_ASSERT(!inStep, "no collider is hidden from the physics world while it steps");
+  if (!c.listed || c.hidden) return;
+  c.hidden = true;
+  ++hiddenColliders;
+  ++c.epoch;  // its remembered pairs are dropped as they are met
+  // Out of the simulation at the flush; a solid part of a body hidden with it keeps its place.
+  MarkDirty(c);
 }
 
 void PhysicsWorld::Impl::RemoveCollider(ColliderState& c) {
@@ -159,19 +199,28 @@ void PhysicsWorld::Impl::RemoveCollider(ColliderState& c) {
   ++c.epoch;  // its remembered pairs are dropped as they are met
   Unchange(changedColliders, c);
   SwapRemove(colliders, c);
+  if (c.hidden) --hiddenColliders;
+  c.hidden = false;
   c.listed = false;
-  c.dirty = false;
+  Delist(dirtyColliders, c, c.dirty);
   c.world = nullptr;
   structureDirty = true;
 }
 
 void PhysicsWorld::Impl::AddBody(BodyState& b) {
   HORDE_ASSERT(!inStep, "no body is added to the physics world while it steps");
-  if (b.listed) return;
+  if (b.listed && b.world != this && b.world) b.world->RemoveBody(b);
+  if (b.listed) {
+    if (b.hidden) ShowBody(b);
+    return;
+  }
   b.world = this;
   if (!b.id) b.id = nextBodyId++;
   if (!b.rb) {
-    b.compound = new btCompoundShape(true, 0);
+    // No tree of its own children: a body holds a few colliders (a limb and the one below it),
+    // which the library tests one by one as fast, and animated limbs move their child every step,
+    // which a tree would have to update each time.
+    b.compound = new btCompoundShape(false, 0);
     btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, b.compound);
     b.rb = new btRigidBody(info);
     b.tag.body = &b;
@@ -181,17 +230,46 @@ void PhysicsWorld::Impl::AddBody(BodyState& b) {
   b.listIndex = bodies.size();
   bodies.push_back(&b);
   if (changedBodies.capacity() < bodies.capacity()) changedBodies.reserve(bodies.capacity());
-  b.rebuild = true;
   b.changed = false;  // set still if it outlived its last world; this one reads it whole
-  structureDirty = true;
+  MarkRebuild(b);
   writeOrderDirty = true;
   syncOrderDirty = true;
   if (MayBeJointed(b)) ragdollsDirty = true;
+  ClaimColliders(b);
+}
+
+void PhysicsWorld::Impl::ClaimColliders(BodyState& b) {
   // Colliders at or below the body's object may belong to it now.
   scratchColliders.clear();
   b.owner->gameObject().GetComponentsInChildren<Collider>(scratchColliders, false);
   for (Collider* col : scratchColliders)
-    if (ColliderState* s = col->StateIfAny(); s && s->listed) s->dirty = true;
+    if (ColliderState* s = col->StateIfAny(); s && s->listed && s->world == this) MarkDirty(*s);
+}
+
+// A pooled body (a projectile, an effect) is shown and hidden many times a second: hidden, it
+// stays registered, keeps its place in the sync order, in the order of writing poses back and in
+// its ragdoll, and only leaves the simulation. Showing it rebuilds only that body.
+void PhysicsWorld::Impl::HideBody(BodyState& b) {
+  HORDE_ASSERT(!inStep, "no body is hidden from the physics world while it steps");
+  if (!b.listed || b.hidden) return;
+  b.hidden = true;
+  ++hiddenBodies;
+  DetachBody(b);
+  // Colliders still shown that moved with it find their place anew; its hidden ones stay put.
+  for (ColliderState* s : b.solids)
+    if (!s->hidden) MarkDirty(*s);
+  for (ColliderState* f : b.followers)
+    if (!f->hidden) MarkDirty(*f);
+  structureDirty = true;
+}
+
+void PhysicsWorld::Impl::ShowBody(BodyState& b) {
+  b.hidden = false;
+  --hiddenBodies;
+  MarkRebuild(b);
+  // Its hidden solids leave it at the flush; colliders shown meanwhile may be its again.
+  for (ColliderState* s : b.solids) MarkDirty(*s);
+  ClaimColliders(b);
 }
 
 void PhysicsWorld::Impl::RemoveBody(BodyState& b) {
@@ -202,20 +280,24 @@ void PhysicsWorld::Impl::RemoveBody(BodyState& b) {
     s->placed = Placement::None;
     s->body = nullptr;
     s->child = -1;
-    s->dirty = true;
+    MarkDirty(*s);
   }
   b.solids.clear();
   for (ColliderState* f : b.followers) {
     if (f->inWorld) RemoveStandalone(*f);
+    DropStandalone(*f);
+    Delist(pendingAdds, *f, f->needsAdd);
     f->placed = Placement::None;
     f->body = nullptr;
-    f->dirty = true;
+    MarkDirty(*f);
   }
   b.followers.clear();
   Unchange(changedBodies, b);
   SwapRemove(bodies, b);
+  if (b.hidden) --hiddenBodies;
+  b.hidden = false;
   b.listed = false;
-  b.rebuild = false;
+  Delist(rebuildBodies, b, b.rebuild);
   b.world = nullptr;
   structureDirty = true;
   writeOrderDirty = true;
@@ -230,8 +312,7 @@ void PhysicsWorld::Impl::AddJoint(JointState& j) {
   j.listed = true;
   j.listIndex = joints.size();
   joints.push_back(&j);
-  j.dirty = true;
-  structureDirty = true;
+  MarkJoint(j);
   ragdollsDirty = true;
 }
 
@@ -242,14 +323,14 @@ void PhysicsWorld::Impl::RemoveJoint(JointState& j) {
     world.removeConstraint(j.constraint);
     // The ragdoll may fall apart in two: re-add its bodies so their parts may touch again.
     for (BodyState* b : {j.a, j.b})
-      if (b && b->listed) b->rebuild = true;
+      if (b && b->listed) MarkRebuild(*b);
     ragdollsDirty = true;
     structureDirty = true;
   }
   j.inWorld = false;
   SwapRemove(joints, j);
   j.listed = false;
-  j.dirty = false;
+  Delist(dirtyJoints, j, j.dirty);
   // Keep `world` for the constraint's own cleanup only while it is in the world; it is not now.
   j.world = nullptr;
 }
@@ -276,17 +357,13 @@ inline void PhysicsWorld::Impl::CheckFields(BodyState& b) {
   if (!SameBits(r.mass(), b.mass) || r.isKinematic() != b.kinematic || r.useGravity() != b.gravity ||
       r.continuous() != b.continuous || !SameBits(r.drag(), b.drag) || !SameBits(r.angularDrag(), b.angularDrag) ||
       (b.solids.empty() && r.gameObject().layer() != b.layer)) {
-    b.rebuild = true;
-    structureDirty = true;
+    MarkRebuild(b);
   }
 }
 
 inline void PhysicsWorld::Impl::CheckFields(ColliderState& c) {
   const Collider& col = *c.owner;
-  if ((col.isTrigger() && !c.controller) != c.trigger || col.gameObject().layer() != c.layer) {
-    c.dirty = true;
-    structureDirty = true;
-  }
+  if ((col.isTrigger() && !c.controller) != c.trigger || col.gameObject().layer() != c.layer) MarkDirty(c);
 }
 
 void PhysicsWorld::Impl::CheckFieldChanges() {
@@ -297,8 +374,7 @@ void PhysicsWorld::Impl::CheckFieldChanges() {
     // A component with contact or trigger hooks came or went somewhere: every collider works out
     // again who hears it (seldom: the game adds no such component while it plays).
     listenerChanges = listeners;
-    for (ColliderState* c : colliders) c->dirty = true;
-    structureDirty = true;
+    for (ColliderState* c : colliders) MarkDirty(*c);
   }
   const unsigned layers = GameObject::layerChanges();
   if (layers != layerChanges) {
@@ -352,12 +428,12 @@ void PhysicsWorld::Impl::Flush() {
   const unsigned version = LayerMatrixVersion();
   if (version != matrixVersion) {
     matrixVersion = version;
-    for (BodyState* b : bodies) b->rebuild = true;
+    for (BodyState* b : bodies) MarkRebuild(*b);
     for (ColliderState* c : colliders) {
       c->layerRow = LayerRow(c->layer);
       if (c->placed == Placement::Standalone) {
         if (c->inWorld) RemoveStandalone(*c);
-        c->needsAdd = true;
+        MarkAdd(*c);
       }
     }
     structureDirty = true;
@@ -372,15 +448,32 @@ void PhysicsWorld::Impl::Flush() {
   if (!structureDirty) return;
 
   if (ragdollsDirty) GroupRagdolls();  // before bodies are added: the library pairs them on adding
-  for (size_t i = 0; i < colliders.size(); ++i)
-    if (colliders[i]->dirty) Resolve(*colliders[i]);
-  for (BodyState* b : bodies)
-    if (b->rebuild) RebuildBody(*b);
-  for (ColliderState* c : colliders)
-    if (c->placed == Placement::Standalone && c->needsAdd) AddStandalone(*c);
-  for (JointState* j : joints)
-    if (j->dirty) TryConnect(*j);
+  // Only what waits is looked at: showing or hiding one body costs that body's own work.
+  work.visited += static_cast<long long>(dirtyColliders.size());
+  for (size_t i = 0; i < dirtyColliders.size(); ++i)
+    if (ColliderState* c = dirtyColliders[i]; c->dirty) Resolve(*c);
+  dirtyColliders.clear();
+  work.visited += static_cast<long long>(rebuildBodies.size());
+  for (size_t i = 0; i < rebuildBodies.size(); ++i) {
+    BodyState& b = *rebuildBodies[i];
+    if (!b.rebuild) continue;
+    if (b.hidden)
+      b.rebuild = false;  // rebuilt when shown
+    else
+      RebuildBody(b);
+  }
+  rebuildBodies.clear();
+  work.visited += static_cast<long long>(pendingAdds.size());
+  for (size_t i = 0; i < pendingAdds.size(); ++i)
+    if (ColliderState* c = pendingAdds[i]; c->needsAdd && c->placed == Placement::Standalone) AddStandalone(*c);
+  KeepWaiting(pendingAdds, [](const ColliderState& c) { return c.needsAdd; });
+  // Joints whose bodies are not both in the simulation wait for them.
+  work.visited += static_cast<long long>(dirtyJoints.size());
+  for (size_t i = 0; i < dirtyJoints.size(); ++i)
+    if (JointState* j = dirtyJoints[i]; j->dirty) TryConnect(*j);
+  KeepWaiting(dirtyJoints, [](const JointState& j) { return j.dirty; });
   if (writeOrderDirty) {
+    work.visited += static_cast<long long>(bodies.size());
     writeOrder.clear();
     for (BodyState* b : bodies)
       if (!b->kinematic) writeOrder.push_back(b);
@@ -399,10 +492,12 @@ void PhysicsWorld::Impl::Flush() {
   for (auto* v : {&order, &orderScratch})
     if (v->capacity() < room) v->reserve(room);
   if (foundInside.capacity() < room) foundInside.reserve(room);
-  // Every change of placement flushes: the sync walks this list instead of every collider.
-  standalones.clear();
-  for (ColliderState* c : colliders)
-    if (c->placed == Placement::Standalone) standalones.push_back(c);
+  // Room for every registered item to wait at once: marking one never allocates in play.
+  if (dirtyColliders.capacity() < colliders.capacity()) dirtyColliders.reserve(colliders.capacity());
+  if (pendingAdds.capacity() < colliders.capacity()) pendingAdds.reserve(colliders.capacity());
+  if (standalones.capacity() < colliders.capacity()) standalones.reserve(colliders.capacity());
+  if (rebuildBodies.capacity() < bodies.capacity()) rebuildBodies.reserve(bodies.capacity());
+  if (dirtyJoints.capacity() < joints.capacity()) dirtyJoints.reserve(joints.capacity());
   structureDirty = false;
 }
 
@@ -412,6 +507,8 @@ void PhysicsWorld::Impl::Flush() {
 void PhysicsWorld::Impl::GroupRagdolls() {
   ragdollsDirty = false;
   const size_t n = bodies.size();
+  ++work.groupings;
+  work.visited += static_cast<long long>(n + joints.size());
   scratchParents.resize(n);
   for (size_t i = 0; i < n; ++i) scratchParents[i] = i;
   auto root = [&](size_t i) {
@@ -453,11 +550,17 @@ BodyState* PhysicsWorld::Impl::FindBody(GameObject& from) const {
   for (GameObject* o = &from; o; o = o->parent())
     for (size_t i = 0; i < o->componentCount(); ++i)
       if (auto* r = dynamic_cast<Rigidbody*>(o->component(i)))
-        if (BodyState* s = r->StateIfAny(); s && s->listed) return s;
+        if (BodyState* s = r->StateIfAny(); s && s->listed && !s->hidden && s->world == this) return s;
   return nullptr;
 }
 
 void PhysicsWorld::Impl::Resolve(ColliderState& c) {
+  if (c.hidden) {
+    // Out of the simulation; a solid part of a hidden body keeps its place for when both show.
+    if (c.placed == Placement::Standalone || (c.placed == Placement::Solid && (!c.body || !c.body->hidden))) Unplace(c);
+    c.dirty = false;
+    return;
+  }
   Collider& col = *c.owner;
   GameObject& g = col.gameObject();
   BodyState* body = FindBody(g);
@@ -495,7 +598,7 @@ void PhysicsWorld::Impl::Resolve(ColliderState& c) {
   c.pose = p;
   if (want == Placement::Solid) {
     body->solids.push_back(&c);
-    body->rebuild = true;
+    MarkRebuild(*body);
   } else {
     if (!c.object) {
       c.object = new btCollisionObject();
@@ -503,7 +606,9 @@ void PhysicsWorld::Impl::Resolve(ColliderState& c) {
     }
     c.object->setCollisionShape(c.shape);
     if (body) body->followers.push_back(&c);
-    c.needsAdd = true;
+    MarkAdd(c);
+    c.standaloneIndex = standalones.size();
+    standalones.push_back(&c);
   }
   c.placed = want;
   structureDirty = true;
@@ -520,16 +625,27 @@ void PhysicsWorld::Impl::Unplace(ColliderState& c) {
       DetachBody(*c.body);
     }
     Erase(c.body->solids, &c);
-    c.body->rebuild = true;
-    structureDirty = true;
+    // A hidden body keeps its sync record: it must not name a collider that may be gone.
+    if (c.body->syncIndex < syncRecords.size() && syncRecords[c.body->syncIndex].lone == &c)
+      syncRecords[c.body->syncIndex].lone = nullptr;
+    MarkRebuild(*c.body);
   } else if (c.placed == Placement::Standalone) {
     if (c.inWorld) RemoveStandalone(c);
     if (c.body) Erase(c.body->followers, &c);
+    DropStandalone(c);
   }
   c.placed = Placement::None;
   c.body = nullptr;
   c.child = -1;
-  c.needsAdd = false;
+  Delist(pendingAdds, c, c.needsAdd);
+}
+
+void PhysicsWorld::Impl::DropStandalone(ColliderState& c) {
+  const size_t i = c.standaloneIndex;
+  if (i >= standalones.size() || standalones[i] != &c) return;
+  standalones[i] = standalones.back();
+  standalones[i]->standaloneIndex = i;
+  standalones.pop_back();
 }
 
 void PhysicsWorld::Impl::UpdateStandaloneTag(ColliderState& c) {
@@ -573,9 +689,8 @@ void PhysicsWorld::Impl::DetachBody(BodyState& b) {
   for (JointState* j : b.joints) {
     if (j->inWorld) world.removeConstraint(j->constraint);
     j->inWorld = false;
-    j->dirty = true;
+    MarkJoint(*j);
   }
-  if (!b.joints.empty()) structureDirty = true;
   const bool inLibrary = b.inWorld && !b.flying;
   Unlist(b);
   if (inLibrary) world.removeRigidBody(b.rb);
@@ -590,7 +705,7 @@ void PhysicsWorld::Impl::AttachBody(BodyState& b) {
     world.addRigidBody(b.rb, static_cast<int>(b.group), static_cast<int>(b.mask));
   b.inWorld = true;
   b.rb->setGravity(b.dynamic() && b.gravity ? ToBt(gravity) : btVector3(0, 0, 0));
-  for (JointState* j : b.joints) j->dirty = true;
+  for (JointState* j : b.joints) MarkJoint(*j);
 }
 
 void PhysicsWorld::Impl::RebuildBody(BodyState& b) {
@@ -614,11 +729,20 @@ void PhysicsWorld::Impl::RebuildBody(BodyState& b) {
   if (wasMoving != !b.kinematic) writeOrderDirty = true;
   const Pose p = WorldPose(g);
   b.pose = p;
-  b.depth = Depth(g);
+  const int depth = Depth(g);
+  if (depth != b.depth) {
+    // Both orders put parents first.
+    writeOrderDirty = true;
+    syncOrderDirty = true;
+  }
+  b.depth = depth;
 
   // Shape: the one collider's own shape, or a compound of all of them.
   const int n = static_cast<int>(b.solids.size());
-  for (int i = 0; i < n; ++i) b.solids[static_cast<size_t>(i)]->child = i;
+  for (int i = 0; i < n; ++i) {
+    b.solids[static_cast<size_t>(i)]->child = i;
+    b.solids[static_cast<size_t>(i)]->childKnown = false;
+  }
   while (b.compound->getNumChildShapes() > 0) b.compound->removeChildShapeByIndex(b.compound->getNumChildShapes() - 1);
   b.single = n == 1;
   btCollisionShape* shape = b.compound;
@@ -631,7 +755,15 @@ void PhysicsWorld::Impl::RebuildBody(BodyState& b) {
   }
   b.offsetUnturned = Unturned(b.offset.getBasis());
   b.rb->setCollisionShape(shape);
-  syncOrderDirty = true;  // its sync record says whether it is a lone collider's body
+  // Its sync record says whether it is a lone collider's body, and which body it sits under.
+  if (!syncOrderDirty) {
+    SyncRecord* r =
+        b.syncIndex < syncRecords.size() && syncRecords[b.syncIndex].body == &b ? &syncRecords[b.syncIndex] : nullptr;
+    if (!r || r->parent != g.parent())
+      syncOrderDirty = true;
+    else
+      r->lone = b.single && &b.solids[0]->owner->gameObject() == &g ? b.solids[0] : nullptr;
+  }
 
   b.group = 0;
   b.mask = 0;

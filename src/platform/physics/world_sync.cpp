@@ -92,6 +92,8 @@ void PhysicsWorld::Impl::SyncPoses(bool bounds) {
   // Each record points at a body, an object, a collider and a library body scattered over the
   // heap: their memory is asked for a few records ahead (the records first, then what their
   // pointers lead to) so that it arrives while the records before are worked on.
+  // A body of several colliders (a limb and the one below it) leads on to each collider and its
+  // object, one step of the chain per record.
   constexpr size_t kAhead = 4;
   const size_t n = syncRecords.size();
   for (size_t i = 0; i < n; ++i) {
@@ -101,10 +103,25 @@ void PhysicsWorld::Impl::SyncPoses(bool bounds) {
       __builtin_prefetch(&a.object->transform());
       __builtin_prefetch(a.lone);
     }
+    if (i + 3 < n) {
+      const SyncRecord& a = syncRecords[i + 3];
+      if (!a.lone) __builtin_prefetch(a.body->solids.data());
+    }
     if (i + kAhead / 2 < n) {
       const SyncRecord& a = syncRecords[i + kAhead / 2];
       __builtin_prefetch(&a.body->rb->getWorldTransform());
-      if (a.lone) __builtin_prefetch(a.lone->owner);
+      if (a.lone)
+        __builtin_prefetch(a.lone->owner);
+      else
+        for (const ColliderState* s : a.body->solids) __builtin_prefetch(s);
+    }
+    if (i + 1 < n) {
+      const SyncRecord& a = syncRecords[i + 1];
+      if (!a.lone)
+        for (const ColliderState* s : a.body->solids) {
+          __builtin_prefetch(s->owner);
+          __builtin_prefetch(&s->holder->transform());
+        }
     }
     SyncRecord& r = syncRecords[i];
     if (!r.body->inWorld) continue;
@@ -120,6 +137,8 @@ void PhysicsWorld::Impl::BuildSyncOrder() {
   // Parents before children, bodies of one depth in their listed order. The order is rebuilt
   // whenever a projectile is shown or hidden, so it must not allocate: a counting sort by depth
   // into reused buffers (a stable sort would take a temporary buffer from the heap each time).
+  ++work.syncOrders;
+  work.visited += static_cast<long long>(bodies.size());
   int maxDepth = 0;
   for (BodyState* b : bodies) {
     b->depth = Depth(b->owner->gameObject());
@@ -178,7 +197,15 @@ void PhysicsWorld::Impl::BuildSyncOrder() {
     p.rotation = glm::normalize(p.rotation * t.localRotation());
     p.scale *= t.localScale();
   } else {
-    r.seen = WorldPose(*r.object);
+    // Under an object without a body (an enemy's hips, which hold the torso and both legs): the
+    // bodies under one such object follow one another in the order, and its pose is worked out
+    // once for all of them.
+    if (bodilessParent != now || bodilessStamp != syncStamp) {
+      bodilessPose = WorldPose(*now);
+      bodilessParent = now;
+      bodilessStamp = syncStamp;
+    }
+    ChildPose(bodilessPose, r.object->transform(), r.seen);
   }
   r.stamp = syncStamp;
   return r.seen;
@@ -196,8 +223,17 @@ void PhysicsWorld::Impl::UpdateBounds(BodyState& b, bool always) {
   BodyState& b = *r.body;
   const Pose& p = PoseOf(r);
   if (DimsStale(*r.lone, p.scale)) {
-    SyncBody(b, p, bounds);
-    return;
+    // The fields are recorded now: the new volume is worked out here, not by SyncBody.
+    ColliderState& s = *r.lone;
+    const ColliderDims d = s.owner->Dims(p.scale);
+    if (!(d == s.dims)) {
+      Reshape(s.shape, d);
+      s.dims = d;
+      b.offset = ShapeOffset(d);
+      b.offsetUnturned = Unturned(b.offset.getBasis());
+      Place(b, p, true, true, bounds);
+      return;
+    }
   }
   Place(b, p, false, false, bounds);
 }
@@ -207,22 +243,9 @@ void PhysicsWorld::Impl::SyncBody(BodyState& b, const Pose& p, bool bounds) {
   bool shapeChanged = false;
   bool offsetChanged = false;
   const size_t n = b.solids.size();
-  for (size_t i = 0; i < n; ++i) {
-    ColliderState& s = *b.solids[i];
-    const GameObject& sg = s.owner->gameObject();
-    const bool own = &sg == &g;
-    const Pose sp = own ? p : sg.parent() == &g ? ChildPose(p, sg) : WorldPose(sg);
-    const ColliderDims d = s.owner->Dims(sp.scale);
-    const bool dimsChanged = !(d == s.dims);
-    if (dimsChanged) {
-      Reshape(s.shape, d);
-      s.dims = d;
-      // Set here from fields DimsStale may not have seen (in a compound): it looks again next time.
-      s.inputsKnown = false;
-      shapeChanged = true;
-    }
-    if (!dimsChanged && own) continue;  // same object, same shape: its place in the body holds
-    const btTransform local = ToBt(p).inverse() * ToBt(sp) * ShapeOffset(d);
+  // A new place of solid i in the body's frame: the body's offset for a lone collider, else its
+  // compound child.
+  auto setLocal = [&](size_t i, const btTransform& local, bool dimsChanged) {
     if (b.single) {
       if (dimsChanged || !SameTransform(local, b.offset)) {
         b.offset = local;
@@ -233,6 +256,54 @@ void PhysicsWorld::Impl::SyncBody(BodyState& b, const Pose& p, bool bounds) {
       b.compound->updateChildTransform(static_cast<int>(i), local, false);
       shapeChanged = true;
     }
+  };
+  // The collider's volume for this scale; whether it changed. DimsStale has recorded the fields
+  // when it answers that the volume may differ, so they stay known.
+  auto reshape = [&](ColliderState& s, const Vec3& scale) {
+    if (!DimsStale(s, scale)) return false;
+    const ColliderDims d = s.owner->Dims(scale);
+    if (d == s.dims) return false;
+    Reshape(s.shape, d);
+    s.dims = d;
+    shapeChanged = true;
+    return true;
+  };
+  for (size_t i = 0; i < n; ++i) {
+    ColliderState& s = *b.solids[i];
+    const GameObject& sg = *s.holder;
+    if (&sg == &g) {
+      // Same object: its place in the body only moves with its volume.
+      if (reshape(s, p.scale)) setLocal(i, ShapeOffset(s.dims), true);
+      continue;
+    }
+    if (sg.parent() == &g) {
+      // Right under the body's object (a forearm under its upper arm): its place in the body is
+      // its own local pose, and an animated limb changes only that. Kept from the last sync, so
+      // an unchanged child costs three comparisons.
+      const Transform& t = sg.transform();
+      const bool dimsChanged = reshape(s, p.scale * t.localScale());
+      if (!dimsChanged && s.childKnown && SameBits(s.childPosition, t.localPosition()) &&
+          SameBits(s.childRotation, t.localRotation()) && SameBits(s.childScale, p.scale))
+        continue;
+      s.childPosition = t.localPosition();
+      s.childRotation = t.localRotation();
+      s.childScale = p.scale;
+      s.childKnown = true;
+      const btTransform local(ToBt(glm::normalize(t.localRotation())), ToBt(p.scale * t.localPosition()));
+      setLocal(i, Compose(local, ShapeOffset(s.dims)), dimsChanged);
+      continue;
+    }
+    const Pose sp = WorldPose(sg);
+    const ColliderDims d = s.owner->Dims(sp.scale);
+    const bool dimsChanged = !(d == s.dims);
+    if (dimsChanged) {
+      Reshape(s.shape, d);
+      s.dims = d;
+      // Set here from fields DimsStale has not seen: it looks again next time.
+      s.inputsKnown = false;
+      shapeChanged = true;
+    }
+    setLocal(i, ToBt(p).inverse() * ToBt(sp) * ShapeOffset(d), dimsChanged);
   }
   if (shapeChanged && !b.single) b.compound->recalculateLocalAabb();
   Place(b, p, offsetChanged, shapeChanged, bounds);

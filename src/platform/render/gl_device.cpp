@@ -14,10 +14,6 @@ namespace horde {
 namespace {
 uint32_t gNextSerial = 1;
 
-const char* kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-constexpr int kAtlasPixelSize = 64;
-
 GLuint Compile(GLenum type, const char* body, bool es, std::string* error) {
   const char* header = es ? "#version 300 es\n" : "#version 330 core\n";
   const char* sources[2] = {header, body};
@@ -158,7 +154,7 @@ bool GlDevice::Impl::Init(int wantSamples, std::string* error) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
   std::string fontError;
-  if (atlas.Build(kRegularFont, kBoldFont, kAtlasPixelSize, &fontError)) {
+  if (atlas.Build(kTextRegularFont, kTextBoldFont, kTextPixelSize, &fontError)) {
     glGenTextures(1, &atlasTexture);
     glBindTexture(GL_TEXTURE_2D, atlasTexture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width(), atlas.height(), 0, GL_RED, GL_UNSIGNED_BYTE,

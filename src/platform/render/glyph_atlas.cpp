@@ -4,10 +4,57 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "platform/core/derived_cache.h"
 
 namespace horde {
 
 namespace {
+
+// A hash of this file's code, set by the build; without it the bitmap is never kept.
+#ifdef HORDE_GLYPH_CODE_HASH
+constexpr char kGlyphCode[] = HORDE_GLYPH_CODE_HASH;
+#else
+constexpr char kGlyphCode[] = "";
+#endif
+
+// What the bitmap is made from: the code, the size, the libraries that rasterise, and each face's
+// path and a hash of its contents (a font updated in place draws differently). False when a font
+// cannot be read.
+bool AtlasInputs(const std::string& regularPath, const std::string& boldPath, int pixelSize,
+                 std::vector<unsigned char>& inputs) {
+  AppendBytes(inputs, kGlyphCode, sizeof kGlyphCode);
+  AppendBytes(inputs, pixelSize);
+  const SDL_version* ttf = TTF_Linked_Version();
+  AppendBytes(inputs, *ttf);
+  int ft[3] = {0, 0, 0};
+#ifdef SDL_TTF_VERSION_ATLEAST
+#if SDL_TTF_VERSION_ATLEAST(2, 0, 18)
+  TTF_GetFreeTypeVersion(&ft[0], &ft[1], &ft[2]);
+#endif
+#endif
+  AppendBytes(inputs, ft);
+  for (const std::string* path : {&regularPath, &boldPath}) {
+    std::ifstream in(*path, std::ios::binary);
+    if (!in) return false;
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    AppendBytes(inputs, path->data(), path->size() + 1);
+    AppendBytes(inputs, bytes.size());
+    AppendBytes(inputs, DerivedCache::Hash(bytes.data(), bytes.size()));
+  }
+  return true;
+}
+
+template <class T>
+bool Take(const std::vector<unsigned char>& data, size_t& at, T& value) {
+  if (data.size() - at < sizeof(T)) return false;
+  std::memcpy(&value, data.data() + at, sizeof(T));
+  at += sizeof(T);
+  return true;
+}
 constexpr uint32_t kExtra[] = {0x2022, 0x2026, 0x2190, 0x2191, 0x2192, 0x2193, 0x2605, 0x2665, 0x2713, 0x2715, 0x221E};
 
 std::vector<uint32_t> Codepoints() {
@@ -33,6 +80,73 @@ uint32_t NextCodepoint(std::string_view s, size_t& i) {
 }
 
 bool GlyphAtlas::Build(const std::string& regularPath, const std::string& boldPath, int pixelSize, std::string* error) {
+  if (!TTF_WasInit() && TTF_Init() != 0) {
+    if (error) *error = std::string("text: ") + TTF_GetError();
+    return false;
+  }
+  std::vector<unsigned char> inputs;
+  const bool keep =
+      kGlyphCode[0] != '\0' && DerivedCache::enabled() && AtlasInputs(regularPath, boldPath, pixelSize, inputs);
+  if (keep) {
+    std::vector<unsigned char> data;
+    if (DerivedCache::Load("glyphs", inputs, data) && ReadSerialised(data)) return true;
+  }
+  if (!Rasterise(regularPath, boldPath, pixelSize, error)) return false;
+  if (keep) {
+    const std::vector<unsigned char> data = Serialised();
+    DerivedCache::Store("glyphs", inputs, data.data(), data.size());
+  }
+  return true;
+}
+
+// Line height, size, each face's glyphs, then the coverage bitmap.
+std::vector<unsigned char> GlyphAtlas::Serialised() const {
+  std::vector<unsigned char> out;
+  AppendBytes(out, lineHeight_);
+  AppendBytes(out, width_);
+  AppendBytes(out, height_);
+  for (const Face& f : faces_) {
+    AppendBytes(out, static_cast<uint32_t>(f.latin.size()));
+    AppendBytes(out, f.latin.data(), f.latin.size() * sizeof(Glyph));
+    AppendBytes(out, static_cast<uint32_t>(f.extra.size()));
+    for (const auto& [cp, g] : f.extra) {
+      AppendBytes(out, cp);
+      AppendBytes(out, g);
+    }
+  }
+  AppendBytes(out, pixels_.data(), pixels_.size());
+  return out;
+}
+
+bool GlyphAtlas::ReadSerialised(const std::vector<unsigned char>& data) {
+  size_t at = 0;
+  float line = 0;
+  int w = 0, h = 0;
+  Face faces[2];
+  if (!Take(data, at, line) || !Take(data, at, w) || !Take(data, at, h) || w <= 0 || h <= 0) return false;
+  for (Face& f : faces) {
+    uint32_t latin = 0, extra = 0;
+    if (!Take(data, at, latin) || latin != 256) return false;
+    f.latin.resize(latin);
+    for (Glyph& g : f.latin)
+      if (!Take(data, at, g)) return false;
+    if (!Take(data, at, extra) || extra > 4096) return false;
+    f.extra.resize(extra);
+    for (auto& [cp, g] : f.extra)
+      if (!Take(data, at, cp) || !Take(data, at, g)) return false;
+  }
+  if (data.size() - at != static_cast<size_t>(w) * static_cast<size_t>(h)) return false;
+  lineHeight_ = line;
+  width_ = w;
+  height_ = h;
+  faces_[0] = std::move(faces[0]);
+  faces_[1] = std::move(faces[1]);
+  pixels_.assign(data.begin() + static_cast<long>(at), data.end());
+  return true;
+}
+
+bool GlyphAtlas::Rasterise(const std::string& regularPath, const std::string& boldPath, int pixelSize,
+                           std::string* error) {
   if (!TTF_WasInit() && TTF_Init() != 0) {
     if (error) *error = std::string("text: ") + TTF_GetError();
     return false;

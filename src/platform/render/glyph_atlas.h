@@ -1,6 +1,9 @@
 #pragma once
-// Private: every glyph the game writes (Latin-1 and a few symbols) of the regular and bold faces,
-// rasterised once into one coverage bitmap, so drawing text never rasterises or allocates.
+// Private to the renderer (and the build step that fills the shipped cache): every glyph the game
+// writes (Latin-1 and a few symbols) of the regular and bold faces, rasterised once into one coverage
+// bitmap, so drawing text never rasterises or allocates. Rasterising is a good part of opening a
+// window, so the bitmap is kept in the cache on disk (platform/core/derived_cache.h) under the fonts'
+// contents, the size and the versions of the code and libraries that draw it.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -14,9 +17,15 @@ struct Glyph {
   float advance = 0;
 };
 
+// The faces and size the game's text is drawn with.
+inline constexpr const char* kTextRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+inline constexpr const char* kTextBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+inline constexpr int kTextPixelSize = 64;
+
 class GlyphAtlas {
  public:
-  // Rasterises both faces at `pixelSize`; false with a message when a font cannot be opened.
+  // Both faces at `pixelSize`, from the cache on disk or rasterised now (and kept there); false
+  // with a message when a font cannot be read.
   bool Build(const std::string& regularPath, const std::string& boldPath, int pixelSize, std::string* error);
   bool ready() const { return !pixels_.empty(); }
   const Glyph& Get(bool bold, uint32_t codepoint) const;
@@ -31,6 +40,10 @@ class GlyphAtlas {
   const std::vector<uint8_t>& pixels() const { return pixels_; }
 
  private:
+  bool Rasterise(const std::string& regularPath, const std::string& boldPath, int pixelSize, std::string* error);
+  std::vector<unsigned char> Serialised() const;
+  bool ReadSerialised(const std::vector<unsigned char>& data);
+
   struct Face {
     std::vector<Glyph> latin;  // code points 0..255
     std::vector<std::pair<uint32_t, Glyph>> extra;

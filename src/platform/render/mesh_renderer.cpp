@@ -31,11 +31,18 @@ void MeshRenderer::SetMaterial(size_t slot, const Material* m) {
   materials[slot] = AssetRef<Material>(m);
 }
 
+// A dying enemy looks for its body mid-fight: the walk is pre-order like GetComponentsInChildren
+// but stops at the first body and collects nothing, so it never touches the heap.
 MeshRenderer* MeshRenderer::FindBody(const GameObject& root, bool includeInactive) {
-  std::vector<MeshRenderer*> all;
-  root.GetComponentsInChildren<MeshRenderer>(all, includeInactive);
-  for (MeshRenderer* r : all)
-    if (r->isBody && (includeInactive || r->enabled())) return r;
+  if (!includeInactive && !root.activeSelf()) return nullptr;
+  for (size_t i = 0; i < root.componentCount(); ++i) {
+    Component* c = root.component(i);
+    if (c->IsPendingDestroy()) continue;
+    if (auto* r = dynamic_cast<MeshRenderer*>(c))
+      if (r->isBody && (includeInactive || r->enabled())) return r;
+  }
+  for (size_t i = 0; i < root.childCount(); ++i)
+    if (MeshRenderer* r = FindBody(*root.child(i), includeInactive)) return r;
   return nullptr;
 }
 

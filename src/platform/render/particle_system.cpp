@@ -166,6 +166,10 @@ float ParticleSystem::SizeAt(const Particle& p) const {
   return p.size * math::Lerp(1.0f, endSizeFactor, p.age / p.lifetime);
 }
 
+void ParticleSystem::ReserveParticles() {
+  pool_.reserve(static_cast<size_t>(std::clamp(maxParticles, 1, 10000)));
+}
+
 void ParticleSystem::OnCreate() {
   pool_.resize(static_cast<size_t>(std::clamp(maxParticles, 1, 10000)));
   rng_ = SplitMix(gNextSeed);

@@ -61,6 +61,9 @@ class ParticleSystem : public Component {
   void Simulate(float dt);
 
   void OnCreate() override;
+  // Sizes the particle store ahead of the first showing (pooled effects are made hidden and first
+  // shown mid-fight); the showing then finds it ready.
+  void ReserveParticles();
   void OnEnable() override;
   void OnDisable() override;
   ~ParticleSystem() override;

@@ -29,6 +29,8 @@ struct RenderSlot {
 template <class T>
 class RenderList {
  public:
+  // Room for a busy fight's worth of shown effects, so showing them does not grow the list.
+  RenderList() { items_.reserve(256); }
   const std::vector<T*>& items() const { return items_; }
   void Add(T* c, RenderSlot& slot, RenderWorld* world) {
     slot = {world, static_cast<int>(items_.size())};

@@ -122,5 +122,76 @@ TEST(DerivedCacheTest, KindsAndInputsKeepApartAndAnOffCacheKeepsNothing) {
   EXPECT_EQ(DerivedCache::stores(), 0);
 }
 
+// The build's read-only directory is read before the user's and never written: a good entry there is
+// used, one that cannot be trusted is passed over for the user's, and what is stored goes to the user.
+TEST(DerivedCacheTest, TheShippedDirectoryIsReadFirstAndNeverWritten) {
+  CacheDir user;  // the user's, under user.path/nested
+  std::string pattern = (fs::temp_directory_path() / "horde-shipped-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const std::string shipped = pattern;
+  const std::vector<unsigned char> inputs = Bytes("recipe: a shot");
+  // Fill the shipped directory as the build does (as its own user directory), then ship it.
+  DerivedCache::SetDirectory(shipped);
+  DerivedCache::Store("clip", inputs, "shipped", 7);
+  DerivedCache::SetDirectory(user.path + "/nested");
+  DerivedCache::SetShippedDirectory(shipped);
+  const std::string shippedFile = DerivedCache::PathOf("clip", inputs, shipped);
+  const std::string good = ReadFile(shippedFile);
+
+  std::vector<unsigned char> out;
+  ASSERT_TRUE(DerivedCache::Load("clip", inputs, out));
+  EXPECT_EQ(out, Bytes("shipped"));
+  EXPECT_EQ(DerivedCache::shippedLoads(), 1);
+
+  // Damaged: passed over, counted, and nothing in the user's yet.
+  std::string bad = good;
+  bad.back() ^= 1;
+  WriteFile(shippedFile, bad);
+  EXPECT_FALSE(DerivedCache::Load("clip", inputs, out));
+  EXPECT_EQ(DerivedCache::rejected(), 1);
+  EXPECT_EQ(DerivedCache::misses(), 1);
+  // Made again and stored: into the user's directory, the shipped file as it was.
+  DerivedCache::Store("clip", inputs, "made", 4);
+  EXPECT_EQ(ReadFile(shippedFile), bad);
+  EXPECT_TRUE(fs::exists(DerivedCache::PathOf("clip", inputs)));
+  ASSERT_TRUE(DerivedCache::Load("clip", inputs, out));
+  EXPECT_EQ(out, Bytes("made"));
+  EXPECT_EQ(DerivedCache::shippedLoads(), 1);
+
+  // A longer file than its header says is not trusted either.
+  WriteFile(shippedFile, good + "x");
+  DerivedCache::SetDirectory("");
+  EXPECT_FALSE(DerivedCache::Load("clip", inputs, out));
+  // Only the shipped directory: nothing is stored anywhere.
+  DerivedCache::Store("clip", Bytes("other"), "x", 1);
+  EXPECT_EQ(DerivedCache::stores(), 0);
+  EXPECT_FALSE(fs::exists(DerivedCache::PathOf("clip", Bytes("other"), shipped)));
+
+  DerivedCache::SetShippedDirectory("");
+  std::error_code ec;
+  fs::remove_all(shipped, ec);
+}
+
+TEST(DerivedCacheTest, TheShippedDirectoryLiesBesideTheDataFolderAsNamed) {
+  unsetenv("HORDE_SHIPPED_CACHE");
+  struct Case {
+    const char* assets;
+    const char* cache;
+  };
+  const Case cases[] = {
+      {"/usr/share/horde/assets", "/usr/share/horde/cache"},
+      {"/usr/share/horde/assets/", "/usr/share/horde/cache"},
+      {"/usr/bin/../share/horde/assets", "/usr/share/horde/cache"},
+      {"build/release/assets", "build/release/cache"},  // a link into the sources: beside the link
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DerivedCache::DefaultShippedDirectory(c.assets), c.cache) << c.assets;
+  setenv("HORDE_SHIPPED_CACHE", "/elsewhere", 1);
+  EXPECT_EQ(DerivedCache::DefaultShippedDirectory("/usr/share/horde/assets"), "/elsewhere");
+  setenv("HORDE_SHIPPED_CACHE", "", 1);
+  EXPECT_EQ(DerivedCache::DefaultShippedDirectory("/usr/share/horde/assets"), "") << "empty: none";
+  unsetenv("HORDE_SHIPPED_CACHE");
+}
+
 }  // namespace
 }  // namespace horde

@@ -2,11 +2,14 @@
 // fails, and the data check over a whole assets folder.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "data_test_types.h"
 #include "platform/data/check_data.h"
 #include "platform/data/json_scene_source.h"
+#include "temp_dir.h"
 #include "test_world.h"
 
 namespace horde::test {
@@ -40,6 +43,53 @@ TEST(JsonScenes, EngineLoadsScenesByIndexAndByName) {
   world.Frames(1);
   EXPECT_EQ(world.scene().name(), "main") << "a scene loads again without duplicate ids";
   EXPECT_EQ(f.db.size(), assets);
+}
+
+// A level change loads the same scene files again, and their parsed documents are kept from one
+// load to the next: a file changed in between (or broken, then mended) is read as it is now.
+TEST(JsonScenes, ASceneLoadedAgainReadsItsFilesAsTheyAreNow) {
+  TempDir dir;
+  ASSERT_FALSE(dir.path().empty());
+  std::filesystem::copy(FixturesDir() + "/game", dir.path(), std::filesystem::copy_options::recursive);
+  const std::string level = dir / "levels/level1.objects.json";
+  const std::string original = ReadBytes(level);
+  auto write = [&](const std::string& text) { std::ofstream(level, std::ios::binary | std::ios::trunc) << text; };
+  auto renamed = [&](const std::string& from, const std::string& to) {
+    std::string text = original;
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+  };
+
+  DataFixture f;
+  JsonSceneSource source(dir.path(), f.db);
+  ASSERT_TRUE(source.Open(f.errors)) << f.Errors();
+  TestWorld world;
+  world.engine().SetSceneSource(&source);
+  std::string error;
+  const char* z2 = "Levels/Level 1/Stage 2/Z2";
+  const char* moved = "Levels/Level 1/Stage 2/Z2 Moved";
+  const struct {
+    const char* what;
+    std::string text;
+    bool loads;
+    const char* present;
+    const char* absent;
+  } steps[] = {
+      {"the first load", original, true, z2, moved},
+      {"the same files again", original, true, z2, moved},
+      {"a changed file", renamed("\"Z2\"", "\"Z2 Moved\""), true, moved, z2},
+      {"a broken file", renamed("\"Z2\"", "\"Z2"), false, moved, z2},
+      {"the file mended as it first was", original, true, z2, moved},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    write(step.text);
+    EXPECT_EQ(world.engine().LoadSceneNow(0, &error), step.loads) << error;
+    EXPECT_NE(world.scene().Find(step.present), nullptr);
+    EXPECT_EQ(world.scene().Find(step.absent), nullptr);
+  }
 }
 
 TEST(JsonScenes, AFailedLoadKeepsTheRunningSceneAndSaysEveryError) {
