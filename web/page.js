@@ -120,6 +120,13 @@
     addEventListener(t, firstGesture, true);
   });
 
+  // Once the first tap has made the page full screen, Chromium (measured headless) hands the page
+  // touch moves only while some move listener is passive: with SDL's blocking listeners on the
+  // canvas alone, a finger went down and up and the view never turned. This passive listener on
+  // the window does nothing itself; with it the moves reach the canvas's listeners again (too late
+  // to cancel, which the page's touch-action: none makes unneeded).
+  addEventListener('touchmove', function () {}, { passive: true });
+
   // A hidden tab stays quiet (the game's loop stops with the browser's animation frames).
   document.addEventListener('visibilitychange', function () {
     var ctx = audioContext();

@@ -51,7 +51,9 @@ const COIN = [0.66, 0.025, 0.78, 0.085]; // the coin of the money counter, top r
 const HEALTH = [0.04, 0.12, 0.3, 0.14]; // the health bar, top left
 const START_WORDS = [0.1, 0.555, 0.9, 0.605]; // "TAP TO START"
 const NEAR_ROAD = [0.0, 0.62, 1.0, 0.75];
+const RIGHT_OF_ROAD = [0.55, 0.56, 0.95, 0.62]; // the road's right half just under the horizon
 const white = (r, g, b) => r > 235 && g > 235 && b > 235;
+const road = (r, g, b) => r + g + b > 150 && r + g + b < 300 && Math.max(r, g, b) - Math.min(r, g, b) < 30;
 const dark = (r, g, b) => r + g + b < 40;
 const gold = (r, g, b) => r > 200 && g > 150 && b < 90;
 const red = (r, g, b) => r > 180 && g < 110 && b < 110;
@@ -76,16 +78,25 @@ test('level 1 plays by touch on a phone screen', { timeout: 300000 }, async () =
 
   const start = await shot(page, 'start-screen');
   assert.ok(share(start, START_WORDS, white) > 0.08, 'the start screen asks for a tap');
+  // Before any input the street is drawn up to the player, as the desktop build draws it.
+  assert.ok(share(start, NEAR_ROAD, dark) < 0.2, 'the start screen draws the road up to the player');
   await page.touchscreen.tap(360, 900); // tap to start
   await framesPass(page, 5);
-  // One finger drags to aim; the gun fires by itself.
+  // One finger drags to aim; the gun fires by itself. A finger's drag spans frames: each move is
+  // drawn before the next (Chromium hands a full-screen page its moves late, at a frame).
   await page.touchscreen.touchStart(300, 900);
-  for (let x = 300; x <= 600; x += 30) await page.touchscreen.touchMove(x, 905);
+  for (let x = 300; x <= 600; x += 30) {
+    await page.touchscreen.touchMove(x, 905);
+    await framesPass(page, 1);
+  }
   await page.touchscreen.touchEnd();
   await framesPass(page, 5);
   const after = await shot(page, 'after-drag');
 
   assert.ok(share(after, START_WORDS, white) < 0.01, 'the tap started the level');
+  // Looking straight down the street the road fills this band (97 % of it); the drag to the right
+  // turned the view, so the kerb, the grass and the houses of the right side take its place.
+  assert.ok(share(after, RIGHT_OF_ROAD, road) < 0.5, 'the drag turned the view to the right');
   assert.ok(share(after, SKY, (r, g, b) => r + g + b > 120 && b > 60) > 0.9, 'the sky is drawn');
   assert.ok(share(after, STREET, (r, g, b) => r + g + b > 60) > 0.7, 'the street is drawn');
   assert.ok(share(after, NEAR_ROAD, dark) < 0.2, 'the road is drawn up to the player');
@@ -94,6 +105,38 @@ test('level 1 plays by touch on a phone screen', { timeout: 300000 }, async () =
   assert.deepEqual(errors, []);
   await context.close();
 });
+
+// The start screen before any input, on screens of other shapes: the picture is whole (the road
+// up to the player under the words), not cut off by black. Only the canvas is looked at; a wide
+// screen shows the game as a portrait column in its middle.
+const screens = [
+  { name: 'tall-phone', viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true } },
+  { name: 'desktop', viewport: { width: 1280, height: 800, deviceScaleFactor: 1 } },
+];
+const LOWER_ROAD = [0.0, 0.75, 1.0, 0.9]; // under the start words, above the ammunition counter
+for (const { name, viewport } of screens) {
+  test(`the start screen is whole before any input: ${name}`, { timeout: 300000 }, async () => {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.setViewport(viewport);
+    const errors = watchErrors(page);
+    await page.goto(server.url + '?seed=1');
+    await page.waitForFunction(() => window.hordeFrames > 10, { timeout: 120000 });
+    const box = await page.evaluate(() => {
+      const r = document.getElementById('canvas').getBoundingClientRect();
+      return { x: r.x, y: r.y, width: r.width, height: r.height };
+    });
+    mkdirSync(shotDir, { recursive: true });
+    const png = Buffer.from(await page.screenshot({ type: 'png', clip: box }));
+    writeFileSync(join(shotDir, `start-${name}.png`), png);
+    const start = decodePng(png);
+    assert.ok(share(start, SKY, (r, g, b) => r + g + b > 120 && b > 60) > 0.9, 'the sky is drawn');
+    assert.ok(share(start, LOWER_ROAD, dark) < 0.2, 'nothing under the start words is black');
+    assert.ok(share(start, LOWER_ROAD, road) > 0.5, 'the road runs up to the player');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+}
 
 test('the bot wins two levels and a reload keeps the progress', { timeout: 600000 }, async () => {
   const context = await browser.createBrowserContext();

@@ -107,6 +107,7 @@ void GameObject::VisitPreOrder(F&& f, bool includeInactive) const {
 
 }  // namespace horde
 
+#include "platform/core/cached_cast.h"
 #include "platform/core/component.h"
 
 namespace horde {
@@ -115,7 +116,7 @@ template <class T>
 T* GameObject::GetComponent() const {
   for (const auto& c : components_)
     if (!c->IsPendingDestroy())
-      if (T* t = dynamic_cast<T*>(c.get())) return t;
+      if (T* t = CachedCast<T>(c.get())) return t;
   return nullptr;
 }
 
@@ -123,7 +124,7 @@ template <class T>
 void GameObject::GetComponents(std::vector<T*>& out) const {
   for (const auto& c : components_)
     if (!c->IsPendingDestroy())
-      if (T* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (T* t = CachedCast<T>(c.get())) out.push_back(t);
 }
 
 template <class T>

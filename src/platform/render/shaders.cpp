@@ -2,7 +2,22 @@
 
 namespace horde::shaders {
 
-const char* kMeshVertex = R"(
+// A vertex in (or a hair off) the plane of the eye has a clip-space w of about zero. It lies
+// outside the view and is clipped away, but Chromium's software WebGL (what a browser without a
+// usable GPU draws with, and the browser test's renderer) mishandles such a triangle: at w = 0 every
+// pixel gets one corner's values, at |w| = 1e-5 the triangle is dropped; |w| = 1e-4 draws right.
+// The start screen met it: the eye stands exactly over the seam of two road pieces, so the near
+// road was drawn black (the normal below came out NaN) until the player moved. Keeping |w| at
+// least 1/10000 of the vertex's largest other coordinate moves only vertices ten thousand times
+// farther out than the screen's edge; an edge through one turns by about 1/10000 of a radian.
+#define HORDE_OFF_EYE_PLANE                                            \
+  "vec4 OffEyePlane(vec4 p) {\n"                                       \
+  "  float least = max(max(abs(p.x), abs(p.y)), abs(p.z)) * 1.0e-4;\n" \
+  "  if (abs(p.w) < least) p.w = p.w < 0.0 ? -least : least;\n"        \
+  "  return p;\n"                                                      \
+  "}\n"
+
+const char* kMeshVertex = HORDE_OFF_EYE_PLANE R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec4 a_color;
 layout(location = 2) in vec4 i_model0;
@@ -18,7 +33,7 @@ void main() {
   vec4 world = model * vec4(a_position, 1.0);
   v_world = world.xyz;
   v_color = a_color * i_color;
-  gl_Position = u_viewProj * world;
+  gl_Position = OffEyePlane(u_viewProj * world);
 }
 )";
 
@@ -40,7 +55,12 @@ uniform vec3 u_fog;
 out vec4 o_color;
 void main() {
   vec3 toCamera = u_cameraPos - v_world;
-  vec3 n = normalize(cross(dFdx(v_world), dFdy(v_world)));
+  // The face's normal from the position's change across the pixel. Where that change vanishes (a
+  // face seen exactly edge-on, a rasteriser's degenerate fill) the face is taken to look at the
+  // eye: normalising a zero vector gives NaN, which is stored as black.
+  vec3 across = cross(dFdx(v_world), dFdy(v_world));
+  float size = length(across);
+  vec3 n = size > 1.0e-12 ? across / size : normalize(toCamera);
   if (dot(n, toCamera) < 0.0) n = -n;
   float diffuse = max(dot(n, -u_lightDir), 0.0);
   vec3 ambient = mix(u_ambientGround, u_ambientSky, n.y * 0.5 + 0.5);
@@ -84,7 +104,7 @@ void main() {
 }
 )";
 
-const char* kColorVertex = R"(
+const char* kColorVertex = HORDE_OFF_EYE_PLANE R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec4 a_color;
 uniform mat4 u_viewProj;
@@ -93,7 +113,7 @@ out vec4 v_color;
 void main() {
   v_world = a_position;
   v_color = a_color;
-  gl_Position = u_viewProj * vec4(a_position, 1.0);
+  gl_Position = OffEyePlane(u_viewProj * vec4(a_position, 1.0));
 }
 )";
 
@@ -111,7 +131,7 @@ void main() {
 }
 )";
 
-const char* kTexturedVertex = R"(
+const char* kTexturedVertex = HORDE_OFF_EYE_PLANE R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_color;
@@ -121,7 +141,7 @@ out vec4 v_color;
 void main() {
   v_uv = a_uv;
   v_color = a_color;
-  gl_Position = u_viewProj * vec4(a_position, 1.0);
+  gl_Position = OffEyePlane(u_viewProj * vec4(a_position, 1.0));
 }
 )";
 
