@@ -22,6 +22,7 @@ Engine::Engine() : previous_(gCurrent) {
 }
 
 Engine::~Engine() {
+  TakeDownRetired();
   if (prepared_) {
     gCurrent = this;
     prepared_.reset();
@@ -94,14 +95,23 @@ std::unique_ptr<Scene> Engine::BuildScene(int index, std::string* error) {
   return fresh;
 }
 
-void Engine::GoLive(std::unique_ptr<Scene> fresh) {
+void Engine::GoLive(std::unique_ptr<Scene> fresh, bool retireLater) {
   gCurrent = this;
+  TakeDownRetired();
   std::vector<std::unique_ptr<GameObject>> kept;
   if (scene_) {
     kept = scene_->TakeKeptRoots();
     fresh->TakeDelayedCallsFrom(*scene_);
-    scene_->TearDown();
-    scene_.reset();
+    if (retireLater) {
+      // Taking a level's scene down (every object's disable and destroy hooks, then freeing it all)
+      // costs as much as starting the next: it waits for the end of the new scene's first frame so
+      // the two never share a frame. Nothing runs or draws it meanwhile, and every singleton it
+      // holds has been taken over by the new scene's, which its destroy hooks leave alone.
+      retired_ = std::move(scene_);
+    } else {
+      scene_->TearDown();
+      scene_.reset();
+    }
   }
   scene_ = std::move(fresh);
   for (auto& k : kept) scene_->AdoptRoot(std::move(k));
@@ -109,6 +119,13 @@ void Engine::GoLive(std::unique_ptr<Scene> fresh) {
   scene_->GoLive();
   for (FrameSystem* s : systems_) s->SceneLoaded(*scene_);
   for (FrameSystem* s : scene_->systems()) s->SceneLoaded(*scene_);
+}
+
+void Engine::TakeDownRetired() {
+  if (!retired_) return;
+  gCurrent = this;
+  retired_->TearDown();
+  retired_.reset();
 }
 
 bool Engine::SwapInScene(int index, std::string* error) {
@@ -149,6 +166,10 @@ std::shared_ptr<AsyncLoad> Engine::LoadSceneAsync(int index) {
 }
 
 void Engine::PerformPendingLoad() {
+  if (retired_) {
+    TakeDownRetired();
+    return;  // a change waiting behind it starts at the next frame's end: one heavy step a frame
+  }
   if (pendingLoad_) {
     const int index = *pendingLoad_;
     pendingLoad_.reset();
@@ -156,7 +177,7 @@ void Engine::PerformPendingLoad() {
     return;
   }
   if (prepared_) {
-    GoLive(std::move(prepared_));
+    GoLive(std::move(prepared_), /*retireLater=*/true);
     return;
   }
   if (pendingSplit_) {

@@ -96,7 +96,8 @@ class Engine {
   void LoadScene(int index);
   void LoadScene(const std::string& name);
   // Builds the scene at the end of this frame (the current one still running) and replaces the
-  // current one with it at the end of the next, so that no one frame carries the whole change.
+  // current one with it at the end of the next, so that no one frame carries the whole change; the
+  // scene it replaces is taken down at the end of the new one's first frame.
   void LoadSceneOverTwoFrames(int index);
   std::shared_ptr<AsyncLoad> LoadSceneAsync(int index);
   Scene& scene() { return *scene_; }
@@ -135,8 +136,10 @@ class Engine {
   bool SwapInScene(int index, std::string* error);
   // A scene built from the source but not yet live, or null (the failure logged).
   std::unique_ptr<Scene> BuildScene(int index, std::string* error);
-  // Replaces the current scene with `fresh` and starts it.
-  void GoLive(std::unique_ptr<Scene> fresh);
+  // Replaces the current scene with `fresh` and starts it. The scene replaced is taken down at once,
+  // or with `retireLater` kept aside (no longer updated or drawn) until the next frame's end.
+  void GoLive(std::unique_ptr<Scene> fresh, bool retireLater = false);
+  void TakeDownRetired();
 
   EngineClock clock_;
   FrameTimings timings_;
@@ -148,6 +151,7 @@ class Engine {
   std::shared_ptr<AsyncLoad> pendingAsync_;
   std::optional<int> pendingSplit_;
   std::unique_ptr<Scene> prepared_;  // built by LoadSceneOverTwoFrames, started at the next frame's end
+  std::unique_ptr<Scene> retired_;   // replaced by it, taken down a frame later
   std::vector<FrameSystem*> systems_;
   std::unordered_map<std::type_index, void*> services_;
   Engine* previous_ = nullptr;

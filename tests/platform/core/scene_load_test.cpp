@@ -140,6 +140,32 @@ TEST(SceneLoadTest, ALoadOverTwoFramesBuildsAtTheEndOfOneAndStartsAtTheEndOfTheN
   EXPECT_EQ(world.scene().name(), "level");
 }
 
+// The scene a two-frame load replaces is taken down at the end of the new one's first frame, not
+// in the frame that starts it: meanwhile it is neither updated nor drawn, and its destroy hooks,
+// run late, leave the new scene's single instance in place.
+TEST(SceneLoadTest, TheSceneATwoFrameLoadReplacesIsTakenDownAFrameLaterAndTouchesNothing) {
+  test::TestWorld world;
+  CodeScenes src;
+  world.engine().SetSceneSource(&src);
+  ASSERT_TRUE(world.engine().LoadSceneNow(0));
+  world.Frames(1);
+  Singleton* menu = Singleton::Instance;
+  ASSERT_NE(menu, nullptr);
+  const Handle<Singleton> old(menu);
+  world.engine().LoadSceneOverTwoFrames(1);
+  world.Frames(2);  // built, then started
+  ASSERT_EQ(world.scene().name(), "level");
+  Singleton* level = Singleton::Instance;
+  ASSERT_NE(level, menu);
+  ASSERT_TRUE(old.Get()) << "the old scene waits, whole";
+  const int menuUpdates = menu->updates;
+  world.Frames(1);  // the new scene's first frame; the old one is taken down at its end
+  EXPECT_EQ(menu->updates, menuUpdates) << "not updated while it waits";
+  EXPECT_FALSE(old.Get()) << "gone after the new scene's first frame";
+  EXPECT_EQ(Singleton::Instance, level) << "its destroy hook left the new instance alone";
+  EXPECT_GT(level->updates, 0);
+}
+
 TEST(HandleTest, HandlesReadNullOnceTheirObjectIsGone) {
   test::TestWorld world;
   GameObject* parent = nullptr;
