@@ -29,30 +29,32 @@ std::string AssetsDir() {
   return env ? env : HORDE_BENCH_ASSETS;
 }
 
+// One launch as the game makes it: a fresh asset database with the icons drawn by code, no baked
+// mesh kept in memory, the shipped scene loaded and its first frame run (the level chosen, set up
+// and its navigation mesh baked or read). False, with the benchmark stopped, when it does not load.
+bool LaunchToFirstFrame(benchmark::State& state) {
+  AssetDatabase::Get().Clear();
+  NavMeshCache::Clear();
+  BuildIconAtlas(AssetDatabase::Get());
+  Engine engine;
+  JsonSceneSource source(AssetsDir());
+  DataErrors errors;
+  std::string error;
+  if (!source.Open(errors) || (engine.SetSceneSource(&source), !engine.LoadSceneNow(0, &error))) {
+    state.SkipWithError(("the shipped scene does not load: " + error + JoinErrors(errors)).c_str());
+    return false;
+  }
+  engine.Tick();
+  return true;
+}
+
 // Cold: an empty asset database and no baked mesh kept, so every asset and template is read, parsed
 // and prepared again and the level's navigation mesh baked.
 void BM_ShippedSceneLoadToFirstFrame(benchmark::State& state) {
   RegisterAllTypes();
   Log::SetConsoleEnabled(false);
-  for (auto _ : state) {
-    AssetDatabase::Get().Clear();
-    NavMeshCache::Clear();
-    BuildIconAtlas(AssetDatabase::Get());  // drawn by code at launch, as the game does
-    Engine engine;
-    JsonSceneSource source(AssetsDir());
-    DataErrors errors;
-    if (!source.Open(errors)) {
-      state.SkipWithError("build.json does not load");
-      return;
-    }
-    engine.SetSceneSource(&source);
-    std::string error;
-    if (!engine.LoadSceneNow(0, &error)) {
-      state.SkipWithError(("the shipped scene does not load: " + error).c_str());
-      return;
-    }
-    engine.Tick();  // the first frame: the level is chosen, set up and its navigation mesh baked
-  }
+  for (auto _ : state)
+    if (!LaunchToFirstFrame(state)) return;
 }
 BENCHMARK(BM_ShippedSceneLoadToFirstFrame)->Unit(benchmark::kMillisecond);
 
@@ -64,21 +66,7 @@ void BM_ShippedSceneLoadToFirstFrameCachedOnDisk(benchmark::State& state) {
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("horde-bench-cache-" + std::to_string(::getpid()));
   DerivedCache::SetDirectory(dir.string());
-  auto load = [&state] {
-    AssetDatabase::Get().Clear();
-    NavMeshCache::Clear();
-    BuildIconAtlas(AssetDatabase::Get());
-    Engine engine;
-    JsonSceneSource source(AssetsDir());
-    DataErrors errors;
-    std::string error;
-    if (!source.Open(errors) || (engine.SetSceneSource(&source), !engine.LoadSceneNow(0, &error))) {
-      state.SkipWithError("the shipped scene does not load");
-      return false;
-    }
-    engine.Tick();
-    return true;
-  };
+  auto load = [&state] { return LaunchToFirstFrame(state); };
   if (load()) {
     const long long filled = DerivedCache::stores();
     for (auto _ : state)
@@ -111,18 +99,7 @@ void BM_ShippedSceneLoadToFirstFrameShippedCache(benchmark::State& state) {
   DerivedCache::SetDirectory("");
   for (auto _ : state) {
     DerivedCache::SetShippedDirectory(shipped);
-    AssetDatabase::Get().Clear();
-    NavMeshCache::Clear();
-    BuildIconAtlas(AssetDatabase::Get());
-    Engine engine;
-    JsonSceneSource source(AssetsDir());
-    DataErrors errors;
-    std::string error;
-    if (!source.Open(errors) || (engine.SetSceneSource(&source), !engine.LoadSceneNow(0, &error))) {
-      state.SkipWithError("the shipped scene does not load");
-      break;
-    }
-    engine.Tick();
+    if (!LaunchToFirstFrame(state)) break;
   }
   state.counters["read"] = static_cast<double>(DerivedCache::shippedLoads());
   state.counters["made"] = static_cast<double>(DerivedCache::misses());
