@@ -27,6 +27,9 @@ constexpr uint32_t kSystem = 0xffffffffu;  // class index of a block from the sy
 struct Header {
   uint32_t magic;
   uint32_t cls;
+#if UINTPTR_MAX == 0xffffffffu
+  uint32_t pad;  // 32-bit targets (the browser build): the pointer still ends the 16 bytes
+#endif
   void* system;  // the system heap's own pointer, for a block from it
 };
 static_assert(sizeof(Header) == kHeader);
