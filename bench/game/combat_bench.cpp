@@ -29,13 +29,6 @@
 namespace horde {
 namespace {
 
-bool AllocationsAreCounted() {
-  const long long before = test::AllocationCount();
-  int* volatile probe = new int(1);  // volatile: the compiler may not leave the allocation out
-  delete probe;
-  return test::AllocationCount() != before;
-}
-
 // An enemy that never dies, so every iteration hits the same living target.
 class BenchEnemy : public EnemyBehavior {
   HORDE_COMPONENT(BenchEnemy, EnemyBehavior)
@@ -99,7 +92,7 @@ struct Rig {
 };
 
 void BM_ProjectileHitOnABodyPart(benchmark::State& state) {
-  if (!AllocationsAreCounted()) return state.SkipWithError("the allocation counter is not installed");
+  if (!test::AllocationsAreCounted()) return state.SkipWithError("the allocation counter is not installed");
   Rig rig;
   GameObject* shot = nullptr;
   rig.engine.StartScene("bench", [&](Scene& s) {
@@ -134,7 +127,7 @@ void BM_ProjectileHitOnABodyPart(benchmark::State& state) {
 BENCHMARK(BM_ProjectileHitOnABodyPart)->Unit(benchmark::kMicrosecond);
 
 void BM_BlastOverTenBodyParts(benchmark::State& state) {
-  if (!AllocationsAreCounted()) return state.SkipWithError("the allocation counter is not installed");
+  if (!test::AllocationsAreCounted()) return state.SkipWithError("the allocation counter is not installed");
   Rig rig;
   ExplosionControl* blast = nullptr;
   rig.engine.StartScene("bench", [&](Scene& s) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "allocation_count.h"
 #include "app/all_types.h"
 #include "feedback/effect_control.h"
 #include "feedback/sound_and_vibration_manager.h"
@@ -18,25 +19,8 @@
 #include "platform/data/data_catalog.h"
 #include "platform/render/camera.h"
 
-// The counter of allocation_counter.h. Another file of this executable includes that header (it
-// may be included once per executable); an inline variable of the same name is that same counter.
-namespace horde::test {
-inline std::atomic<long long> gAllocationCount{0};
-inline long long AllocationCount() {
-  return gAllocationCount.load(std::memory_order_relaxed);
-}
-}  // namespace horde::test
-
 namespace horde {
 namespace {
-
-// False when nothing in this executable counts allocations, so no figure of 0 is made up.
-bool AllocationsAreCounted() {
-  const long long before = test::AllocationCount();
-  auto probe = std::make_unique<int>(1);
-  benchmark::DoNotOptimize(probe.get());
-  return test::AllocationCount() > before;
-}
 
 std::string AssetsDir() {
   const char* env = std::getenv("HORDE_ASSETS");
@@ -90,7 +74,7 @@ struct FeedbackScene {
 
 template <class F>
 void RunCounted(benchmark::State& state, FeedbackScene& scene, F&& call) {
-  if (!AllocationsAreCounted()) {
+  if (!test::AllocationsAreCounted()) {
     state.SkipWithError("no allocation counter is linked into this executable");
     return;
   }
@@ -147,7 +131,7 @@ void BM_StageOfCoins(benchmark::State& state) {
     scene.fx->CollectMoneyInStage();
     for (int f = 0; f < 45; ++f) scene.engine.Tick();
   };
-  if (!AllocationsAreCounted() || !scene.ready()) {
+  if (!test::AllocationsAreCounted() || !scene.ready()) {
     state.SkipWithError("no allocation counter, or the feedback templates do not load");
     return;
   }

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "allocation_count.h"
 #include "app/all_types.h"
 #include "heavy_stage_rig.h"
 #include "platform/audio/audio_engine.h"
@@ -34,15 +35,6 @@
 #include "platform/ui/icon_atlas.h"
 #include "platform/ui/ui.h"
 
-// The counter of allocation_counter.h, which another source of this executable includes (it may be
-// included once per executable); an inline variable of the same name is that same counter.
-namespace horde::test {
-inline std::atomic<long long> gAllocationCount{0};
-inline long long AllocationCount() {
-  return gAllocationCount.load(std::memory_order_relaxed);
-}
-}  // namespace horde::test
-
 namespace horde {
 namespace {
 
@@ -58,13 +50,6 @@ int MeasuredFrames() {
 std::string AssetsDir() {
   const char* env = std::getenv("HORDE_ASSETS");
   return env ? env : HORDE_BENCH_ASSETS;
-}
-
-bool AllocationsAreCounted() {
-  const long long before = test::AllocationCount();
-  auto probe = std::make_unique<int>(1);
-  benchmark::DoNotOptimize(probe.get());
-  return test::AllocationCount() > before;
 }
 
 double Quantile(std::vector<double> v, double q) {
@@ -89,7 +74,7 @@ double gStandardMedianMs = 0;
 void RunHeavyStage(benchmark::State& state, bool render, HeavyStageLayout layout = {}) {
   RegisterAllTypes();
   Log::SetConsoleEnabled(false);
-  if (!AllocationsAreCounted()) {
+  if (!test::AllocationsAreCounted()) {
     state.SkipWithError("no allocation counter is linked into this executable");
     return;
   }

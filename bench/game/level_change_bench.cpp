@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "allocation_count.h"
 #include "app/all_types.h"
 #include "app/autoplay.h"
 #include "game_flow/level_control.h"
@@ -42,14 +43,6 @@
 #include "platform/storage/settings_store.h"
 #include "platform/ui/icon_atlas.h"
 #include "platform/ui/ui.h"
-
-// The counter of allocation_counter.h, which another source of this executable includes.
-namespace horde::test {
-inline std::atomic<long long> gAllocationCount{0};
-inline long long AllocationCount() {
-  return gAllocationCount.load(std::memory_order_relaxed);
-}
-}  // namespace horde::test
 
 namespace horde {
 namespace {

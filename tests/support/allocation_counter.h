@@ -1,16 +1,10 @@
 #pragma once
 // Counts every C++ heap allocation of the program that includes this header. Include it in exactly
 // one source file of a test or benchmark executable: it replaces the global operator new/delete.
-#include <atomic>
 #include <cstdlib>
 #include <new>
 
-namespace horde::test {
-inline std::atomic<long long> gAllocationCount{0};
-inline long long AllocationCount() {
-  return gAllocationCount.load(std::memory_order_relaxed);
-}
-}  // namespace horde::test
+#include "allocation_count.h"
 
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
