@@ -10,7 +10,8 @@ namespace {
 constexpr int kClasses = 9;
 constexpr std::size_t kSmallest = 16;
 constexpr std::size_t kLargest = kSmallest << (kClasses - 1);
-constexpr int kStock = 16;  // blocks a class is stocked with at its first use
+constexpr std::size_t kSlabBytes = 16 * 1024;  // what an empty class is stocked with at once
+constexpr std::size_t kMinStock = 16;          // blocks in a slab of the biggest classes
 
 struct FreeBlock {
   FreeBlock* next;
@@ -20,7 +21,6 @@ struct FreeBlock {
 // thread only joins that thread's lists.
 struct Lists {
   FreeBlock* free[kClasses] = {};
-  bool stocked[kClasses] = {};
 };
 thread_local Lists tLists;
 
@@ -40,21 +40,24 @@ void Push(int c, void* block) {
   tLists.free[c] = f;
 }
 
+// One heap allocation carved into blocks of class `c`; slabs are never given back.
+void Stock(int c) {
+  const std::size_t size = kSmallest << c;
+  const std::size_t count = kSlabBytes / size > kMinStock ? kSlabBytes / size : kMinStock;
+  auto* slab = static_cast<unsigned char*>(::operator new(size* count));
+  for (std::size_t i = count; i-- > 0;) Push(c, slab + i * size);
+}
+
 }  // namespace
 
 void* BlockPool::Take(std::size_t size) {
   if (size > kLargest) return ::operator new(size);
   const int c = ClassOf(size);
   Lists& l = tLists;
-  if (!l.free[c] && !l.stocked[c]) {
-    l.stocked[c] = true;
-    for (int i = 0; i < kStock; ++i) Push(c, ::operator new(kSmallest << c));
-  }
-  if (FreeBlock* f = l.free[c]) {
-    l.free[c] = f->next;
-    return f;
-  }
-  return ::operator new(kSmallest << c);
+  if (!l.free[c]) Stock(c);
+  FreeBlock* f = l.free[c];
+  l.free[c] = f->next;
+  return f;
 }
 
 void BlockPool::Give(void* block, std::size_t size) noexcept {

@@ -1,9 +1,10 @@
 #pragma once
-// Recycled blocks for what play makes and drops again and again (the frames of timed routines and
-// their finished flags): a block given back is kept for the next request of its size class, so a
-// routine started in play reuses the memory of one that ended instead of asking the heap. Each
-// class is stocked with a few blocks the first time it is used, so the first routines of a level
-// find memory waiting too. Blocks larger than the biggest class come from the heap directly.
+// Recycled blocks for what play and level loads make and drop again and again (the frames of timed
+// routines and their finished flags, the life tokens of objects): a block given back is kept for the
+// next request of its size class, so a routine started in play reuses the memory of one that ended
+// and a level change reuses the last level's tokens instead of asking the heap. An empty class is
+// stocked with a slab of blocks at once, so a level's first routines and its thousands of tokens
+// cost a few heap allocations. Blocks larger than the biggest class come from the heap directly.
 #include <cstddef>
 #include <memory>
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/core/assert.h"
+#include "platform/core/block_pool.h"
 
 namespace horde {
 
@@ -11,31 +12,12 @@ struct LifeToken {
   bool alive = true;
 };
 
-namespace detail {
-// Every object and component carries a life token, and a level builds thousands of them: the
-// tokens (with their shared counts) come from a free list of small blocks that is kept between
-// levels instead of one heap allocation each. Safe from any thread.
-void* TakeTokenBlock(std::size_t bytes);
-void GiveTokenBlock(void* block, std::size_t bytes) noexcept;
-
-template <class T>
-struct TokenAllocator {
-  using value_type = T;
-  TokenAllocator() = default;
-  template <class U>
-  TokenAllocator(const TokenAllocator<U>&) noexcept {}
-  T* allocate(std::size_t n) { return static_cast<T*>(TakeTokenBlock(n * sizeof(T))); }
-  void deallocate(T* p, std::size_t n) noexcept { GiveTokenBlock(p, n * sizeof(T)); }
-  template <class U>
-  bool operator==(const TokenAllocator<U>&) const noexcept {
-    return true;
-  }
-};
-}  // namespace detail
-
 class Object {
  public:
-  Object() : token_(std::allocate_shared<LifeToken>(detail::TokenAllocator<LifeToken>{})) {}
+  // Every object and component carries a life token, and a level builds thousands of them: the
+  // tokens (with their shared counts) come from recycled blocks kept between levels instead of one
+  // heap allocation each.
+  Object() : token_(std::allocate_shared<LifeToken>(PoolAllocator<LifeToken>{})) {}
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
   virtual ~Object() { token_->alive = false; }
