@@ -1,9 +1,11 @@
 // Level changes as a player meets them: the shipped game from launch, played headless by the
 // autoplay bot through its levels and on into the loop that plays levels again. For the start of
 // the game and for each level change it prints the longest frame, the frames over 16.7 ms and their
-// sum, and the heap allocations, over the frame before the new scene goes live (where a load spread
-// over two frames builds it), the frame it goes live in and the frames that follow (the first frame
-// of the new level sets the level up and bakes its navigation mesh). Changes to
+// sum, and the heap allocations, over every frame of the change: from the first frame whose end
+// builds part of the new scene (the steps taken while the end screen waits, then the rest at the
+// load), through the frame it goes live in and the frames that follow (the first frame of the new
+// level sets the level up and bakes its navigation mesh), to the last slice of the old scene's
+// teardown. Each frame is printed with the scene-loading step its end ran. Changes to
 // a level played before in the run are summed apart from first plays; the allocations of the frames
 // between changes (steady play) are summed too, with the physics library's calls into the system heap.
 // HORDE_LEVEL_CHANGES changes the number of levels played (12 by default: seven, then five levels of the loop again).
@@ -16,6 +18,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -82,11 +86,35 @@ struct Window {
   double longest = 0, over = 0, sum = 0;
   int frames = 0, framesOver = 0;
   long long allocations = 0;
-  bool replay = false;       // the level was played before in this run
-  std::vector<double> each;  // every frame's time, in order  // the level was played before in this run
+  bool replay = false;            // the level was played before in this run
+  std::vector<double> each;       // every frame's time, in order
+  std::vector<const char*> step;  // the loading step each frame's end ran (null: none)
+  std::vector<double> stepTime;   // and its time
 };
 
-void Add(Window& w, double seconds, long long allocations) {
+// One letter a step, printed after a frame's time.
+const char* StepMark(const char* step) {
+  if (!step) return "";
+  if (!std::strcmp(step, "build step")) return "b";
+  if (!std::strcmp(step, "build")) return "B";
+  if (!std::strcmp(step, "go live")) return "L";
+  if (!std::strcmp(step, "take down")) return "t";
+  return "*";
+}
+
+bool Builds(const char* step) {
+  return step && (!std::strcmp(step, "build step") || !std::strcmp(step, "build"));
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
+}
+
+void Add(Window& w, double seconds, long long allocations, const char* step = nullptr, double stepTime = 0) {
+  w.step.push_back(step);
+  w.stepTime.push_back(stepTime);
   w.longest = std::max(w.longest, seconds);
   w.sum += seconds;
   ++w.frames;
@@ -159,19 +187,18 @@ void BM_LevelChanges(benchmark::State& state) {
       open->longest = open->sum = startLoad;  // the launch's load counts as one long frame of its own
       open->frames = 1;
       open->each.push_back(startLoad);
+      open->step.push_back("load");
+      open->stepTime.push_back(startLoad);
       if (startLoad > kBudget) {
         open->framesOver = 1;
         open->over = startLoad;
       }
       bool isStart = true;
+      bool afterLive = true;  // the open window has seen its scene go live
       int framesLeft = kFramesAfterLoad;
       std::set<int> played;
       auto levelShown = [] { return LevelControl::Instance ? LevelControl::Instance->ActiveLevel : -1; };
       long long frames = 0;
-      double previousSeconds = 0;
-      bool pendingSteady = false;
-      long long pendingAllocs = 0, pendingLibrary = 0;
-      long long previousAllocs = 0;
       const long long maxFrames = 60LL * 60 * 20 * levels;  // far beyond any level's length
       while (!bot.finished() && frames++ < maxFrames) {
         watch.loaded = false;
@@ -182,31 +209,30 @@ void BM_LevelChanges(benchmark::State& state) {
         const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
         const long long a = test::AllocationCount() - allocs;
         const long long lib = physics_detail::LibraryHeap().systemAllocations - library;
-        if (watch.loaded) {
-          if (open) windows.push_back(*open);
+        const char* step = engine.lastFrameTimings().loadStep;
+        // A change starts with the first frame that builds part of the next scene (or, built at
+        // once, with the frame it goes live in).
+        if (!open && (Builds(step) || watch.loaded)) {
           open = Window{};
+          afterLive = false;
+        }
+        if (watch.loaded) {
           isStart = false;
+          afterLive = true;
           framesLeft = kFramesAfterLoad + 1;
-          // A load spread over two frames builds the scene in the frame before.
-          Add(*open, previousSeconds, previousAllocs);
         }
-        previousSeconds = seconds;
-        previousAllocs = a;
-        // A frame of steady play (the shop before a level, the level, its end screen) counts once
-        // the next one shows it did not build a scene.
-        if (pendingSteady && !watch.loaded) {
+        if (!open) {
           ++steadyFrames;
-          steadyAllocs += pendingAllocs;
-          if (pendingAllocs > 0) ++steadyAllocating;
-          steadyMax = std::max(steadyMax, pendingAllocs);
-          steadyLibrary += pendingLibrary;
+          steadyAllocs += a;
+          if (a > 0) ++steadyAllocating;
+          steadyMax = std::max(steadyMax, a);
+          steadyLibrary += lib;
+          continue;
         }
-        pendingSteady = !open;
-        pendingAllocs = a;
-        pendingLibrary = lib;
-        if (!open) continue;
-        Add(*open, seconds, a);
+        Add(*open, seconds, a, step, engine.lastFrameTimings().load);
+        if (!afterLive) continue;
         if (--framesLeft > 0) continue;
+        if (engine.retiring()) continue;  // the old scene's teardown slices belong to the change
         // Named by the level now shown, known once its first frame has run.
         const int level = levelShown();
         const bool before = !played.insert(level).second;
@@ -231,19 +257,30 @@ void BM_LevelChanges(benchmark::State& state) {
               DerivedCache::shippedDirectory().empty() ? "none" : DerivedCache::shippedDirectory().c_str(),
               DerivedCache::shippedLoads(), DerivedCache::misses());
   std::printf(
-      "level changes over %d levels (the frame before a scene goes live, that one and %d more; budget "
-      "16.7 ms)\n",
+      "level changes over %d levels (every frame from the first that builds part of the next scene to "
+      "the last of the old one's teardown, at least %d after it goes live; budget 16.7 ms)\n"
+      "  a frame's time is followed by the loading step its end ran: b a build step while the end screen "
+      "waits, B the build's rest at the load, L go live, t a slice of the old scene's teardown\n",
       levels, kFramesAfterLoad);
   double firstLongest = 0, replayLongest = 0, firstOver = 0, replayOver = 0;
   long long firstAllocs = 0, replayAllocs = 0;
   int firstCount = 0, replayCount = 0;
+  std::map<std::string, std::vector<double>> firstSteps, replaySteps;  // per change, the longest frame of a step
   for (const Window& w : windows) {
     std::printf("  %-28s longest %6.2f ms  %d frame(s) over, %6.2f ms in them  %lld allocations%s\n", w.label.c_str(),
                 w.longest * ms, w.framesOver, w.over * ms, w.allocations, w.replay ? "  (played before)" : "");
     std::printf("    frames:");
-    for (double f : w.each) std::printf(" %.2f", f * ms);
+    for (size_t i = 0; i < w.each.size(); ++i) std::printf(" %.2f%s", w.each[i] * ms, StepMark(w.step[i]));
+    std::printf(" ms\n    of which the loading step:");
+    for (size_t i = 0; i < w.each.size(); ++i)
+      if (w.step[i]) std::printf(" %.2f%s", w.stepTime[i] * ms, StepMark(w.step[i]));
     std::printf(" ms\n");
     if (w.label == "start of the game") continue;
+    // The longest frame of each kind of step in this change.
+    std::map<std::string, double> longestOf;
+    for (size_t i = 0; i < w.each.size(); ++i)
+      if (w.step[i]) longestOf[w.step[i]] = std::max(longestOf[w.step[i]], w.each[i]);
+    for (const auto& [kind, longest] : longestOf) (w.replay ? replaySteps : firstSteps)[kind].push_back(longest);
     (w.replay ? replayLongest : firstLongest) = std::max(w.replay ? replayLongest : firstLongest, w.longest);
     (w.replay ? replayOver : firstOver) += w.over;
     (w.replay ? replayAllocs : firstAllocs) += w.allocations;
@@ -253,6 +290,14 @@ void BM_LevelChanges(benchmark::State& state) {
               firstCount, firstLongest * ms, firstOver * ms, firstCount ? double(firstAllocs) / firstCount : 0.0);
   std::printf("  played before: %d changes, longest frame %.2f ms, %.2f ms over budget in all, %.0f allocations each\n",
               replayCount, replayLongest * ms, replayOver * ms, replayCount ? double(replayAllocs) / replayCount : 0.0);
+  for (const auto* kinds : {&firstSteps, &replaySteps}) {
+    std::printf("  %s, the longest frame of each step in a change (median, most):",
+                kinds == &firstSteps ? "first plays" : "played before");
+    for (const auto& [kind, each] : *kinds)
+      std::printf("  %s %.2f, %.2f ms", kind.c_str(), Median(each) * ms,
+                  *std::max_element(each.begin(), each.end()) * ms);
+    std::printf("\n");
+  }
   const double steadyPerFrame = steadyFrames ? double(steadyAllocs) / double(steadyFrames) : 0.0;
   std::printf("  steady play: %lld frames, %.3f allocations a frame, %lld frames allocate, the most %lld in one\n",
               steadyFrames, steadyPerFrame, steadyAllocating, steadyMax);

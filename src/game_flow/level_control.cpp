@@ -175,6 +175,9 @@ void LevelControl::ResetScene() {
 }
 
 Routine LevelControl::WaitBeforeLoadScene() {
+  // The next scene is built in short steps while the end screen waits; nothing of it runs or shows
+  // until the load below starts it.
+  if (Engine* e = Engine::Current()) e->PrebuildScene(0);
   co_await WaitRealSeconds{0.2f};
   // The scene is built at the end of one frame and started at the end of the next: a level change
   // costs two short frames instead of one long one.

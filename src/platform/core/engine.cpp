@@ -11,6 +11,13 @@ namespace horde {
 
 namespace {
 Engine* gCurrent = nullptr;
+// Work a frame's end gives a retired scene's teardown, and a prebuild's steps: what is left of a
+// few milliseconds after the frame's own work, within bounds, so that a level change stays far
+// under a 60 fps frame even on a slow spell (the new scene's first frame, which sets the level up,
+// leaves its teardown slice little).
+constexpr double kLoadFrameTarget = 0.004;
+constexpr double kLeastSlice = 0.0005;
+constexpr double kMostSlice = 0.0025;
 std::vector<std::function<void()>>& StaticResets() {
   static std::vector<std::function<void()>> resets;
   return resets;
@@ -23,6 +30,10 @@ Engine::Engine() : previous_(gCurrent) {
 
 Engine::~Engine() {
   TakeDownRetired();
+  if (prebuild_) {
+    gCurrent = this;
+    prebuild_.reset();
+  }
   if (prepared_) {
     gCurrent = this;
     prepared_.reset();
@@ -64,16 +75,18 @@ Scene& Engine::StartScene(const std::string& name, const std::function<void(Scen
     scene_->TearDown();
   }
   scene_ = std::move(fresh);
-  for (auto& k : kept) scene_->AdoptRoot(std::move(k));
+  for (auto& k : kept) scene_->AdoptKeptRoot(std::move(k));
   clock_.levelLoadTime = clock_.time;
   scene_->GoLive();
   for (FrameSystem* s : systems_) s->SceneLoaded(*scene_);
   for (FrameSystem* s : scene_->systems()) s->SceneLoaded(*scene_);
+  scene_->ForgetKeptArrivals();
   return *scene_;
 }
 
 std::unique_ptr<Scene> Engine::BuildScene(int index, std::string* error) {
   gCurrent = this;
+  prebuild_.reset();  // one build from the source at a time
   if (!source_) {
     if (error) *error = "no scene source is set";
     Log::Error("LoadScene: no scene source is set");
@@ -108,17 +121,19 @@ void Engine::GoLive(std::unique_ptr<Scene> fresh, bool retireLater) {
       // the two never share a frame. Nothing runs or draws it meanwhile, and every singleton it
       // holds has been taken over by the new scene's, which its destroy hooks leave alone.
       retired_ = std::move(scene_);
+      retiredSliced_ = false;
     } else {
       scene_->TearDown();
       scene_.reset();
     }
   }
   scene_ = std::move(fresh);
-  for (auto& k : kept) scene_->AdoptRoot(std::move(k));
+  for (auto& k : kept) scene_->AdoptKeptRoot(std::move(k));
   clock_.levelLoadTime = clock_.time;
   scene_->GoLive();
   for (FrameSystem* s : systems_) s->SceneLoaded(*scene_);
   for (FrameSystem* s : scene_->systems()) s->SceneLoaded(*scene_);
+  scene_->ForgetKeptArrivals();
 }
 
 void Engine::TakeDownRetired() {
@@ -126,6 +141,78 @@ void Engine::TakeDownRetired() {
   gCurrent = this;
   retired_->TearDown();
   retired_.reset();
+  retiredSliced_ = false;
+}
+
+double Engine::SliceLeft() const {
+  const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart_).count();
+  return std::clamp(kLoadFrameTarget - spent, kLeastSlice, kMostSlice);
+}
+
+bool Engine::TakeDownRetiredSlice() {
+  if (!retired_) return true;
+  gCurrent = this;
+  using Clock = std::chrono::steady_clock;
+  const double slice = SliceLeft();
+  const Clock::time_point deadline =
+      Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(slice));
+  if (!retired_->TearDownFor(slice)) return false;
+  // Then its systems (the physics world is the largest), one at a time while the slice lasts.
+  while (Clock::now() < deadline)
+    if (!retired_->ReleaseOneSystem()) {
+      retired_.reset();
+      retiredSliced_ = false;
+      return true;
+    }
+  return false;
+}
+
+bool Engine::LoadPending() const {
+  return pendingLoad_ || prepared_ || pendingSplit_ || pendingAsync_;
+}
+
+void Engine::PrebuildScene(int index) {
+  if (prebuild_ && prebuild_->index == index) return;
+  gCurrent = this;
+  prebuild_ = std::make_unique<Prebuild>();
+  prebuild_->index = index;
+}
+
+bool Engine::StartPrebuild() {
+  gCurrent = this;
+  Prebuild& p = *prebuild_;
+  // A source that cannot build in steps, or a wrong index: the load builds at once and reports it.
+  if (!source_ || p.index < 0 || p.index >= source_->SceneCount()) {
+    prebuild_.reset();
+    return false;
+  }
+  p.scene = std::make_unique<Scene>(this, source_->NameOf(p.index), p.index);
+  p.steps = source_->BeginBuild(*p.scene, p.index);
+  if (!p.steps) {
+    prebuild_.reset();
+    return false;
+  }
+  return true;
+}
+
+std::unique_ptr<Scene> Engine::StepPrebuild(bool toEnd) {
+  gCurrent = this;
+  if (!prebuild_->scene && !StartPrebuild()) return nullptr;
+  Prebuild& p = *prebuild_;
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline =
+      Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(SliceLeft()));
+  bool ran = false;
+  while (!p.over) {
+    if (!toEnd && (p.steps->LastStepNext() || (ran && Clock::now() >= deadline))) break;
+    p.over = p.steps->Step(p.error);
+    ran = true;
+  }
+  if (!toEnd) return nullptr;
+  std::unique_ptr<Scene> built = p.steps->succeeded() ? std::move(p.scene) : nullptr;
+  if (!built) Log::Error("LoadScene: " + p.error);  // where a build at once would have said it
+  prebuild_.reset();
+  return built;
 }
 
 bool Engine::SwapInScene(int index, std::string* error) {
@@ -166,24 +253,39 @@ std::shared_ptr<AsyncLoad> Engine::LoadSceneAsync(int index) {
 }
 
 void Engine::PerformPendingLoad() {
+  loadStep_ = nullptr;
   if (retired_) {
+    // Its first slice always has the frame to itself, as a whole teardown did; after that a load
+    // waiting behind it takes what is left down at once and goes ahead in the same frame.
+    if (!retiredSliced_ || !LoadPending()) {
+      retiredSliced_ = true;
+      loadStep_ = "take down";
+      TakeDownRetiredSlice();
+      return;  // a change waiting behind it starts at the next frame's end: one heavy step a frame
+    }
     TakeDownRetired();
-    return;  // a change waiting behind it starts at the next frame's end: one heavy step a frame
   }
   if (pendingLoad_) {
     const int index = *pendingLoad_;
     pendingLoad_.reset();
+    loadStep_ = "load";
     SwapInScene(index, nullptr);
     return;
   }
   if (prepared_) {
+    loadStep_ = "go live";
     GoLive(std::move(prepared_), /*retireLater=*/true);
     return;
   }
   if (pendingSplit_) {
     const int index = *pendingSplit_;
     pendingSplit_.reset();
-    prepared_ = BuildScene(index, nullptr);
+    loadStep_ = "build";
+    // What a prebuild of this scene has not done yet is done now; without one, all of it.
+    if (prebuild_ && prebuild_->index == index && (prebuild_->scene || StartPrebuild()))
+      prepared_ = StepPrebuild(true);
+    else
+      prepared_ = BuildScene(index, nullptr);
     return;
   }
   if (pendingAsync_) {
@@ -194,9 +296,15 @@ void Engine::PerformPendingLoad() {
     }
     auto op = std::move(pendingAsync_);
     pendingAsync_.reset();
+    loadStep_ = "load";
     SwapInScene(op->index, nullptr);
     op->progress_ = 1.0f;
     op->done_ = true;
+    return;
+  }
+  if (prebuild_ && !prebuild_->over) {
+    loadStep_ = "build step";
+    StepPrebuild(false);
   }
 }
 
@@ -230,6 +338,7 @@ void Engine::Tick(double realDt) {
   if (!scene_) return;
   using SteadyClock = std::chrono::steady_clock;
   const SteadyClock::time_point frameStart = SteadyClock::now();
+  frameStart_ = frameStart;
   SteadyClock::time_point mark = frameStart;
   // Seconds since the previous lap; each phase below is closed by one.
   auto lap = [&mark] {
@@ -282,7 +391,10 @@ void Engine::Tick(double realDt) {
   own([&](FrameSystem& sys) { sys.Render(s); });
   t.render = lap();
   s.FlushDestroys();
+  lap();
   PerformPendingLoad();
+  t.load = lap();
+  t.loadStep = loadStep_;
   t.total = std::chrono::duration<double>(SteadyClock::now() - frameStart).count();
   timings_ = t;
 }

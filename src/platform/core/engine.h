@@ -1,6 +1,7 @@
 #pragma once
 // The application-wide engine: clocks, the current scene, scene loading by build index or name,
 // engine-wide systems (input, renderer, audio, SDKs) and services, and the frame function.
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -14,6 +15,18 @@
 
 namespace horde {
 
+// One build of a scene in steps, each a part of what SceneSource::Build does at once. Nothing of the
+// scene is live while it is built; the engine runs one or a few steps at the end of a frame.
+class SceneBuild {
+ public:
+  virtual ~SceneBuild() = default;
+  // Runs the next step. True once the build is over, complete or failed.
+  virtual bool Step(std::string& error) = 0;
+  // Whether the step after this one is the last (the one that hands the scene over).
+  virtual bool LastStepNext() const = 0;
+  virtual bool succeeded() const = 0;
+};
+
 // Builds the contents of a scene by build index (scene data, or code in tests). Returns false with
 // a message when the scene cannot be built; the engine then keeps the old scene.
 class SceneSource {
@@ -23,6 +36,9 @@ class SceneSource {
   virtual int IndexOf(const std::string& name) const = 0;  // -1 when unknown
   virtual std::string NameOf(int index) const = 0;
   virtual bool Build(Scene& scene, int index, std::string& error) = 0;
+  // The same build in steps, into `scene`; null when this source builds only at once. Until the build
+  // is over nothing else loads from the source.
+  virtual std::unique_ptr<SceneBuild> BeginBuild(Scene& /*scene*/, int /*index*/) { return nullptr; }
 };
 
 // Progress of an asynchronous scene load.
@@ -64,7 +80,9 @@ struct FrameTimings {
   double animators = 0;
   double lateUpdates = 0;
   double render = 0;
-  double total = 0;  // the whole frame, from the first phase to the end of a pending load
+  double load = 0;                 // scene loading at the frame's end: the part `loadStep` names
+  const char* loadStep = nullptr;  // "build", "build step", "go live", "take down", "load"; null: none
+  double total = 0;                // the whole frame, from the first phase to the end of a pending load
   int fixedSteps = 0;
   // The game's own hooks that the engine calls in phases of their own.
   double gameCode() const { return updates + routines + delayedCalls + lateUpdates; }
@@ -99,6 +117,14 @@ class Engine {
   // current one with it at the end of the next, so that no one frame carries the whole change; the
   // scene it replaces is taken down at the end of the new one's first frame.
   void LoadSceneOverTwoFrames(int index);
+  // Builds a scene in short steps at the ends of the frames to come (the current scene running on),
+  // for a LoadSceneOverTwoFrames of the same index later: that one then finds it built but for the
+  // last step and starts it at the same frame as it would have. Any other load drops it. The step
+  // that hands the scene over waits for that call, so nothing the build adds (assets) is seen early.
+  void PrebuildScene(int index);
+  // Whether a scene is being built in steps, or the replaced one still being taken down.
+  bool prebuilding() const { return prebuild_ != nullptr; }
+  bool retiring() const { return retired_ != nullptr; }
   std::shared_ptr<AsyncLoad> LoadSceneAsync(int index);
   Scene& scene() { return *scene_; }
   bool hasScene() const { return scene_ != nullptr; }
@@ -140,6 +166,14 @@ class Engine {
   // or with `retireLater` kept aside (no longer updated or drawn) until the next frame's end.
   void GoLive(std::unique_ptr<Scene> fresh, bool retireLater = false);
   void TakeDownRetired();
+  // A slice of the retired scene's teardown; true once it is gone.
+  bool TakeDownRetiredSlice();
+  double SliceLeft() const;  // seconds of loading work this frame's end may still do
+  bool LoadPending() const;
+  // Runs the prebuild's steps that may run now (`toEnd`: all of them, else those that fit a short
+  // slice, never the last); returns the built scene once over, null while steps are left or when it failed.
+  std::unique_ptr<Scene> StepPrebuild(bool toEnd);
+  bool StartPrebuild();  // false (the prebuild dropped) when the source cannot build in steps
 
   EngineClock clock_;
   FrameTimings timings_;
@@ -151,7 +185,18 @@ class Engine {
   std::shared_ptr<AsyncLoad> pendingAsync_;
   std::optional<int> pendingSplit_;
   std::unique_ptr<Scene> prepared_;  // built by LoadSceneOverTwoFrames, started at the next frame's end
-  std::unique_ptr<Scene> retired_;   // replaced by it, taken down a frame later
+  std::unique_ptr<Scene> retired_;   // replaced by it, taken down in slices from a frame later
+  bool retiredSliced_ = false;       // its first slice has run
+  struct Prebuild {
+    int index = -1;
+    std::unique_ptr<Scene> scene;
+    std::unique_ptr<SceneBuild> steps;  // null: the source builds only at once (done at the load)
+    bool over = false;
+    std::string error;
+  };
+  std::unique_ptr<Prebuild> prebuild_;
+  const char* loadStep_ = nullptr;  // what the frame-end load did, for the timings
+  std::chrono::steady_clock::time_point frameStart_{};
   std::vector<FrameSystem*> systems_;
   std::unordered_map<std::type_index, void*> services_;
   Engine* previous_ = nullptr;

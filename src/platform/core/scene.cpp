@@ -13,6 +13,11 @@
 
 namespace horde {
 
+size_t scene_detail::NewSystemSlot() {
+  static size_t next = 0;
+  return next++;
+}
+
 Scene::Scene(Engine* engine, std::string name, int buildIndex)
     : engine_(engine), name_(std::move(name)), buildIndex_(buildIndex) {
   updates_.reserve(256);
@@ -29,8 +34,26 @@ Scene::Scene(Engine* engine, std::string name, int buildIndex)
 Scene::~Scene() {
   TearDown();
   // Systems go after the objects whose components may still talk to them in OnDestroy.
+  systemBySlot_.clear();
   systems_.clear();
   systemOrder_.clear();
+}
+
+bool Scene::ReleaseOneSystem() {
+  if (systemOrder_.empty()) return false;
+  FrameSystem* last = systemOrder_.back();
+  systemOrder_.pop_back();
+  for (FrameSystem*& s : systemBySlot_)
+    if (s == last) s = nullptr;
+  std::unique_ptr<FrameSystem> owned;
+  for (auto it = systems_.begin(); it != systems_.end(); ++it)
+    if (it->second.get() == last) {
+      owned = std::move(it->second);
+      systems_.erase(it);
+      break;
+    }
+  owned.reset();
+  return true;
 }
 
 // ---- objects ----

@@ -17,6 +17,16 @@ namespace horde {
 
 class Engine;
 
+namespace scene_detail {
+size_t NewSystemSlot();
+// A small number per system type, for the scene's quick lookup.
+template <class T>
+size_t SystemSlot() {
+  static const size_t slot = NewSystemSlot();
+  return slot;
+}
+}  // namespace scene_detail
+
 class Scene {
  public:
   Scene(Engine* engine, std::string name, int buildIndex);
@@ -73,8 +83,19 @@ class Scene {
   void RunDelayedCalls();
   void FlushDestroys();
   void TearDown();  // disables and destroys everything (scene unload)
+  // The same teardown (the same hooks in the same order) in slices of about `seconds` of work;
+  // true once nothing is left. A retired scene, no longer run or drawn, is taken down this way over
+  // a few frames so that no frame carries the whole of it.
+  bool TearDownFor(double seconds);
+  // Frees the scene's newest system (a torn-down scene's, one at a time); false when none is left.
+  bool ReleaseOneSystem();
   std::vector<std::unique_ptr<GameObject>> TakeKeptRoots();
   void AdoptRoot(std::unique_ptr<GameObject> root);
+  // A root kept from the previous scene: adopted, and listed in keptArrivals() while the systems
+  // hear the scene loaded (what registers on being shown finds those already shown there).
+  void AdoptKeptRoot(std::unique_ptr<GameObject> root);
+  const std::vector<GameObject*>& keptArrivals() const { return keptArrivals_; }
+  void ForgetKeptArrivals() { keptArrivals_.clear(); }
   void TakeDelayedCallsFrom(Scene& old);
 
   // ---- used by GameObject and Component ----
@@ -145,6 +166,19 @@ class Scene {
   int buildIndex_;
   bool live_ = false;
   bool tearingDown_ = false;
+  bool tornDown_ = false;
+  bool inTearDownSlice_ = false;
+  // Where a teardown in slices stands: the root being taken down, the objects below it in hierarchy
+  // order, how far the current stage has got through them.
+  enum class DownStage { Begin, Disable, Mark, DestroyHooks, Free };
+  struct Dismantle {
+    GameObject* root = nullptr;
+    std::vector<GameObject*> order;
+    std::vector<Component*> components;  // of the object being disabled, as they were
+    size_t next = 0;
+    DownStage stage = DownStage::Begin;
+  };
+  Dismantle dismantle_;
   std::vector<std::unique_ptr<GameObject>> roots_;
   std::vector<Component*> updates_;  // nulls are compacted at the end of the frame
   std::vector<Component*> pendingStarts_;
@@ -160,6 +194,8 @@ class Scene {
   bool updatesDirty_ = false;
   std::unordered_map<std::type_index, std::unique_ptr<FrameSystem>> systems_;
   std::vector<FrameSystem*> systemOrder_;
+  std::vector<FrameSystem*> systemBySlot_;  // by SystemSlot<T>(): a component's hooks find theirs at once
+  std::vector<GameObject*> keptArrivals_;
   std::deque<Scratch> scratch_;  // a deque: deeper levels grow without moving shallower ones
   size_t scratchDepth_ = 0;
 };
@@ -192,17 +228,23 @@ void Scene::ForEachObject(F&& f, bool includeInactive) const {
 
 template <class T>
 T& Scene::System() {
+  const size_t slot = scene_detail::SystemSlot<T>();
+  if (slot < systemBySlot_.size() && systemBySlot_[slot]) return static_cast<T&>(*systemBySlot_[slot]);
+  if (systemBySlot_.size() <= slot) systemBySlot_.resize(slot + 1, nullptr);
   auto it = systems_.find(std::type_index(typeid(T)));
-  if (it != systems_.end()) return static_cast<T&>(*it->second);
+  if (it != systems_.end()) return static_cast<T&>(*(systemBySlot_[slot] = it->second.get()));
   auto sys = std::make_unique<T>(*this);
   T& ref = *sys;
   systemOrder_.push_back(sys.get());
+  systemBySlot_[slot] = sys.get();
   systems_.emplace(std::type_index(typeid(T)), std::move(sys));
   return ref;
 }
 
 template <class T>
 T* Scene::FindSystem() const {
+  const size_t slot = scene_detail::SystemSlot<T>();
+  if (slot < systemBySlot_.size() && systemBySlot_[slot]) return static_cast<T*>(systemBySlot_[slot]);
   auto it = systems_.find(std::type_index(typeid(T)));
   return it == systems_.end() ? nullptr : static_cast<T*>(it->second.get());
 }

@@ -1,5 +1,8 @@
 // Scene: the destroy queue flushed at the end of the frame, and teardown.
 #include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <limits>
 #include <unordered_map>
 
 #include "platform/core/assert.h"
@@ -89,9 +92,139 @@ void Scene::FlushDestroys() {
 }
 
 void Scene::TearDown() {
-  if (tearingDown_) return;
+  TearDownFor(std::numeric_limits<double>::infinity());
+}
+
+// Root by root from the last, each the way DestroyNow takes an object down: every component below
+// it disabled (hierarchy order), then marked and taken off the lists, then its destroy hook run,
+// then the objects freed, leaves first. Each stage keeps its place, so a slice may end anywhere.
+bool Scene::TearDownFor(double seconds) {
+  if (tornDown_) return true;
+  if (inTearDownSlice_) return false;  // a hook of the teardown asked for it again
+  inTearDownSlice_ = true;
   tearingDown_ = true;
-  while (!roots_.empty()) DestroyNow(roots_.back().get());
+  using Clock = std::chrono::steady_clock;
+  const bool unbounded = !std::isfinite(seconds);
+  const Clock::time_point deadline =
+      unbounded ? Clock::time_point::max()
+                : Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+  int work = 0;
+  // Reads the clock every few steps: a step is a hook or the freeing of one object.
+  auto timeUp = [&] { return !unbounded && (++work & 15) == 0 && Clock::now() >= deadline; };
+  auto listBelow = [](GameObject* top, std::vector<GameObject*>& out) {
+    out.clear();
+    top->VisitPreOrder(
+        [&](const GameObject& g) {
+          out.push_back(const_cast<GameObject*>(&g));
+          return true;
+        },
+        true);
+  };
+  Dismantle& d = dismantle_;
+  bool done = false;
+  while (!done) {
+    switch (d.stage) {
+      case DownStage::Begin:
+        if (roots_.empty()) {
+          done = true;
+          break;
+        }
+        d.root = roots_.back().get();
+        d.next = 0;
+        if (live_ && d.root->activeInHierarchy()) {
+          listBelow(d.root, d.order);
+          d.stage = DownStage::Disable;
+        } else {
+          listBelow(d.root, d.order);
+          d.stage = DownStage::Mark;
+        }
+        break;
+      case DownStage::Disable:
+        // As OnObjectDeactivated: over the components each object held when its turn came.
+        for (; d.next < d.order.size(); ++d.next) {
+          GameObject* g = d.order[d.next];
+          d.components.clear();
+          for (auto& c : g->components_) d.components.push_back(c.get());
+          for (Component* c : d.components) {
+            if (c->enabledState_) {
+              c->enabledState_ = false;
+              if (c->updateIndex_ >= 0) {
+                updates_[static_cast<size_t>(c->updateIndex_)] = nullptr;
+                c->updateIndex_ = -1;
+                updatesDirty_ = true;
+              }
+              c->OnDisable();
+            }
+            StopRoutines(*c);
+          }
+          if (timeUp()) {
+            ++d.next;
+            inTearDownSlice_ = false;
+            return false;
+          }
+        }
+        listBelow(d.root, d.order);  // the disable hooks may have moved objects about
+        d.next = 0;
+        d.stage = DownStage::Mark;
+        break;
+      case DownStage::Mark:
+        for (; d.next < d.order.size(); ++d.next) {
+          GameObject* g = d.order[d.next];
+          g->pendingDestroy_ = true;
+          for (auto& c : g->components_) {
+            StopRoutines(*c);
+            for (auto& p : pendingStarts_)
+              if (p == c.get()) p = nullptr;
+            if (c->updateIndex_ >= 0) {
+              updates_[static_cast<size_t>(c->updateIndex_)] = nullptr;
+              c->updateIndex_ = -1;
+              updatesDirty_ = true;
+            }
+          }
+        }
+        pendingStarts_.erase(std::remove(pendingStarts_.begin(), pendingStarts_.end(), nullptr), pendingStarts_.end());
+        d.next = 0;
+        d.stage = DownStage::DestroyHooks;
+        break;
+      case DownStage::DestroyHooks:
+        for (; d.next < d.order.size(); ++d.next) {
+          GameObject* g = d.order[d.next];
+          for (size_t k = 0; k < g->components_.size(); ++k)
+            if (g->components_[k]->created_) g->components_[k]->OnDestroy();
+          if (timeUp()) {
+            ++d.next;
+            inTearDownSlice_ = false;
+            return false;
+          }
+        }
+        d.stage = DownStage::Free;
+        break;
+      case DownStage::Free:
+        // Leaves first, from the last: the deepest of the last children each time, found from the
+        // tree as it stands (a destroy hook may have moved objects about).
+        for (;;) {
+          GameObject* g = d.root;
+          while (!g->children_.empty()) g = g->children_.back().get();
+          std::unique_ptr<GameObject> owned;
+          if (g == d.root) {
+            owned = g->parent_ ? g->parent_->DetachChild(g) : DetachRoot(g);
+          } else {
+            owned = std::move(g->parent_->children_.back());
+            g->parent_->children_.pop_back();
+          }
+          owned.reset();
+          if (g == d.root) break;
+          if (timeUp()) {
+            inTearDownSlice_ = false;
+            return false;
+          }
+        }
+        d.order.clear();
+        d.root = nullptr;
+        d.stage = DownStage::Begin;
+        break;
+    }
+  }
   for (auto& e : routines_)
     if (e.handle) e.handle.destroy();
   routines_.clear();
@@ -100,7 +233,11 @@ void Scene::TearDown() {
   pendingStarts_.clear();
   destroyObjects_.clear();
   destroyComponents_.clear();
+  d = Dismantle{};
   live_ = false;
+  tornDown_ = true;
+  inTearDownSlice_ = false;
+  return true;
 }
 
 }  // namespace horde

@@ -96,4 +96,9 @@ void Scene::AdoptRoot(std::unique_ptr<GameObject> root) {
   roots_.push_back(std::move(root));
 }
 
+void Scene::AdoptKeptRoot(std::unique_ptr<GameObject> root) {
+  keptArrivals_.push_back(root.get());
+  AdoptRoot(std::move(root));
+}
+
 }  // namespace horde

@@ -16,7 +16,8 @@ namespace horde {
 
 namespace data {
 struct CatalogState;
-}
+class Loader;
+}  // namespace data
 
 class DataCatalog {
  public:
@@ -31,6 +32,28 @@ class DataCatalog {
   // Builds the objects of a scene file (a path inside the assets folder) into `scene`, which is not
   // live yet, and adds the assets and templates the scene reaches to the database.
   bool LoadScene(Scene& scene, const std::string& file, DataErrors& errors);
+  // The same load in steps, for a build spread over frames: each Step does a part (reading the files,
+  // staging what they define, one entry of the scene's objects list, then resolving, checking and
+  // handing the objects over). Nothing reaches the database or the scene before the last step. No
+  // other load may run on this catalog until it is over.
+  class SceneLoad {
+   public:
+    SceneLoad(DataCatalog& catalog, Scene& scene, const std::string& file, DataErrors& errors);
+    ~SceneLoad();
+    SceneLoad(const SceneLoad&) = delete;
+    SceneLoad& operator=(const SceneLoad&) = delete;
+    bool Step();  // true once over
+    bool LastStepNext() const;
+    bool succeeded() const { return succeeded_; }
+
+   private:
+    std::unique_ptr<data::Loader> loader_;
+    Scene& scene_;
+    std::string file_;
+    int stage_ = 0;
+    bool adopted_ = false;
+    bool succeeded_ = false;
+  };
   // The same with `text` standing for the scene file's contents (its includes are read from disk).
   bool LoadSceneText(Scene& scene, const std::string& text, const std::string& file, DataErrors& errors);
   // A file of assets and templates ({"include", "assets", "templates"}).

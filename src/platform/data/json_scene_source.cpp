@@ -84,4 +84,29 @@ bool JsonSceneSource::Build(Scene& scene, int index, std::string& error) {
   return false;
 }
 
+namespace {
+class JsonSceneBuild : public SceneBuild {
+ public:
+  JsonSceneBuild(DataCatalog& catalog, Scene& scene, const std::string& file, DataErrors& errors)
+      : errors_(errors), load_(catalog, scene, file, errors) {}
+  bool Step(std::string& error) override {
+    if (!load_.Step()) return false;
+    if (!load_.succeeded()) error = JoinErrors(errors_);
+    return true;
+  }
+  bool LastStepNext() const override { return load_.LastStepNext(); }
+  bool succeeded() const override { return load_.succeeded(); }
+
+ private:
+  DataErrors& errors_;
+  DataCatalog::SceneLoad load_;
+};
+}  // namespace
+
+std::unique_ptr<SceneBuild> JsonSceneSource::BeginBuild(Scene& scene, int index) {
+  if (index < 0 || index >= SceneCount()) return nullptr;  // Build says what is wrong
+  lastErrors_.clear();
+  return std::make_unique<JsonSceneBuild>(catalog_, scene, files_[static_cast<size_t>(index)], lastErrors_);
+}
+
 }  // namespace horde

@@ -22,6 +22,7 @@ class JsonSceneSource : public SceneSource {
   std::string NameOf(int index) const override;
   // All or nothing; `error` holds every error, one a line.
   bool Build(Scene& scene, int index, std::string& error) override;
+  std::unique_ptr<SceneBuild> BeginBuild(Scene& scene, int index) override;
 
   const std::string& FileOf(int index) const { return files_[static_cast<size_t>(index)]; }
   DataCatalog& catalog() { return catalog_; }

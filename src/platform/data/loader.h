@@ -123,6 +123,19 @@ class Loader {
   // `text`, when given, stands for the scene file's contents (tests, the fuzzer).
   bool LoadScene(Scene& target, const std::string& file, const std::string* text = nullptr);
   bool LoadFile(const std::string& file, FileRole role);
+  // LoadScene in steps, for a build spread over frames: read the files, stage what they define,
+  // build the scene's object entries one at a time, resolve the references, run the checks a few at
+  // a time, move the objects into the target scene (AdoptScene: false when the load failed), and
+  // last add what the files define to the database (EndScene, the result).
+  void BeginSceneRead(Scene& target, const std::string& file, const std::string* text = nullptr);
+  void BeginSceneStage();
+  bool SceneEntriesLeft() const;
+  void BuildSceneEntry();
+  void ResolveScene();
+  bool SceneChecksLeft() const;
+  void RunSceneChecks(size_t count);
+  bool AdoptScene();
+  bool EndScene();
 
  private:
   // ---- files (loader_files.cpp) ----
@@ -143,6 +156,10 @@ class Loader {
   // ---- objects (loader_objects.cpp) ----
   void BuildObjectList(const Json& list, GameObject* parent, Scene& holder, Cursor& cur, const RefScope& scope,
                        int depth);
+  void BuildObjectEntry(const Json& list, size_t i, GameObject* parent, Scene& holder, Cursor& cur,
+                        const RefScope& scope, int depth);
+  // The check an object gets once everything below it is built.
+  void CheckBuiltObject(GameObject& g, const Json& j, Cursor& cur);
   GameObject* BuildObject(const Json& j, GameObject* parent, Scene& holder, Cursor& cur, RefScope scope, int depth,
                           bool templateRoot);
   GameObject* Instance(const Json& j, GameObject* parent, Scene& holder, Cursor& cur);
@@ -176,6 +193,8 @@ class Loader {
              const GameObject* object = nullptr);
   // Runs the components' own checks queued since `from`, then forgets them.
   void RunChecks(size_t from);
+  // Runs queued checks [from, to) and keeps them queued.
+  void RunCheckRange(size_t from, size_t to);
   // Adds the line of each error's pointer, for the errors from `from` on.
   void AddLines(size_t from);
   // " (did you mean 'x'?)" when one of `names` is close to `name`, else "".
@@ -204,6 +223,38 @@ class Loader {
   std::unordered_map<std::string, std::string> origin_;    // id -> "file at /pointer"
   std::unordered_map<std::string, bool> brokenIds_;        // defined, but failed: no cascade
   std::vector<PendingRef>* batch_ = nullptr;               // where references go while building
+
+  // The children of an object placed straight in the scene's objects list, built one entry a step
+  // after the object itself (a level list holds most of a scene), in the same order as at once.
+  struct DeferredChildren {
+    const Json* list = nullptr;
+    const Json* object = nullptr;  // the object's own entry
+    GameObject* parent = nullptr;
+    const std::string* file = nullptr;
+    std::string pointer;  // of the object
+    RefScope scope;
+    int depth = 0;  // of the children
+    size_t next = 0;
+  };
+  bool deferTopChildren_ = false;
+  std::deque<DeferredChildren> deferred_;
+
+  // A scene load in steps, between them.
+  struct SceneSteps {
+    Scene* target = nullptr;
+    SourceFile* file = nullptr;
+    size_t errorsBefore = 0;
+    bool failed = false;
+    std::unique_ptr<Scene> stage;  // built apart, moved into `target` only when complete
+    std::vector<PendingRef> batch;
+    const Json* objects = nullptr;
+    size_t next = 0;
+    size_t checksRun = 0;
+    bool adopted = false;
+    Cursor cur;
+    RefScope scope;
+  };
+  SceneSteps steps_;
 };
 
 // The never-live scene that template prototypes are built in (and whose pointer they keep).

@@ -2,6 +2,7 @@
 // template files it lists and the files spliced into its objects. Each file is read once per load;
 // files an earlier load committed are taken from the catalog instead of being read again, unless
 // their objects are needed.
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -350,39 +351,117 @@ bool Loader::LoadFile(const std::string& file, FileRole role) {
 }
 
 bool Loader::LoadScene(Scene& target, const std::string& file, const std::string* text) {
-  Template::StaticType();
-  const size_t before = errors_.size();
-  SourceFile* f = Gather(file, FileRole::Scene, nullptr, text);
-  Finish();
-  if (!f || !f->ok) {
-    AddLines(before);
-    return false;
-  }
+  BeginSceneRead(target, file, text);
+  BeginSceneStage();
+  while (SceneEntriesLeft()) BuildSceneEntry();
+  ResolveScene();
+  RunSceneChecks(checks_.size());
+  AdoptScene();
+  return EndScene();
+}
 
-  // Built apart and moved in only when complete, so a failed load leaves `target` untouched.
-  Scene stage(target.engine(), target.name(), target.buildIndex());
-  std::vector<PendingRef> batch;
-  batch_ = &batch;
-  RefScope scope;
-  scope.scene = &stage;
-  Cursor cur{&f->path, ""};
-  if (f->doc().is_object())
-    if (auto objects = f->doc().find("objects"); objects != f->doc().end()) {
-      PointerScope at(cur.pointer, "objects");
-      BuildObjectList(*objects, nullptr, stage, cur, scope, 0);
+void Loader::BeginSceneRead(Scene& target, const std::string& file, const std::string* text) {
+  Template::StaticType();
+  steps_ = SceneSteps{};
+  steps_.target = &target;
+  steps_.errorsBefore = errors_.size();
+  steps_.file = Gather(file, FileRole::Scene, nullptr, text);
+}
+
+void Loader::BeginSceneStage() {
+  SceneSteps& s = steps_;
+  Finish();
+  if (!s.file || !s.file->ok) {
+    s.failed = true;
+    return;
+  }
+  s.stage = std::make_unique<Scene>(s.target->engine(), s.target->name(), s.target->buildIndex());
+  deferTopChildren_ = true;
+  s.scope.scene = s.stage.get();
+  s.cur = Cursor{&s.file->path, ""};
+  if (s.file->doc().is_object())
+    if (auto objects = s.file->doc().find("objects"); objects != s.file->doc().end()) {
+      if (objects->is_array()) {
+        s.objects = &*objects;
+      } else {
+        batch_ = &s.batch;
+        PointerScope at(s.cur.pointer, "objects");
+        BuildObjectList(*objects, nullptr, *s.stage, s.cur, s.scope, 0);  // says what is wrong
+        batch_ = nullptr;
+      }
     }
-  ResolveAll(batch);
+}
+
+bool Loader::SceneEntriesLeft() const {
+  return !steps_.failed && ((steps_.objects && steps_.next < steps_.objects->size()) || !deferred_.empty());
+}
+
+void Loader::BuildSceneEntry() {
+  SceneSteps& s = steps_;
+  batch_ = &s.batch;
+  if (!deferred_.empty()) {
+    DeferredChildren& d = deferred_.front();
+    Cursor cur{d.file, d.pointer, d.parent};
+    if (d.next < d.list->size()) {
+      PointerScope at(cur.pointer, "children");
+      BuildObjectEntry(*d.list, d.next++, d.parent, *s.stage, cur, d.scope, d.depth);
+    }
+    if (d.next == d.list->size()) {
+      CheckBuiltObject(*d.parent, *d.object, cur);
+      deferred_.pop_front();
+    }
+  } else {
+    PointerScope at(s.cur.pointer, "objects");
+    BuildObjectEntry(*s.objects, s.next++, nullptr, *s.stage, s.cur, s.scope, 0);
+  }
   batch_ = nullptr;
-  RunChecks(0);
-  if (errors_.size() != before) {
-    AddLines(before);
+}
+
+void Loader::ResolveScene() {
+  SceneSteps& s = steps_;
+  deferTopChildren_ = false;
+  if (s.failed) return;
+  batch_ = &s.batch;
+  ResolveAll(s.batch);
+  batch_ = nullptr;
+}
+
+bool Loader::SceneChecksLeft() const {
+  return !steps_.failed && steps_.checksRun < checks_.size();
+}
+
+void Loader::RunSceneChecks(size_t count) {
+  SceneSteps& s = steps_;
+  if (s.failed) return;
+  const size_t to = std::min(checks_.size(), s.checksRun + count);
+  RunCheckRange(s.checksRun, to);
+  s.checksRun = to;
+}
+
+bool Loader::AdoptScene() {
+  SceneSteps& s = steps_;
+  if (!s.failed) {
+    RunSceneChecks(checks_.size());  // any left
+    checks_.clear();
+    checkPointers_.clear();
+    s.failed = errors_.size() != s.errorsBefore;
+  }
+  if (s.failed) {
+    AddLines(s.errorsBefore);
     return false;
   }
-  Commit();
+  Scene& stage = *s.stage;
   std::vector<std::unique_ptr<GameObject>> roots;
   roots.reserve(stage.rootCount());
   while (stage.rootCount() > 0) roots.push_back(stage.DetachRoot(stage.root(stage.rootCount() - 1)));
-  for (auto it = roots.rbegin(); it != roots.rend(); ++it) target.AdoptRoot(std::move(*it));
+  for (auto it = roots.rbegin(); it != roots.rend(); ++it) s.target->AdoptRoot(std::move(*it));
+  s.adopted = true;
+  return true;
+}
+
+bool Loader::EndScene() {
+  if (!steps_.adopted) return false;
+  Commit();
   return true;
 }
 

@@ -402,17 +402,25 @@ GameObject* Loader::BuildObject(const Json& j, GameObject* parent, Scene& holder
     AddComponents(*g, *c, cur, scope);
   }
   if (auto ch = j.find("children"); ch != j.end()) {
+    if (deferTopChildren_ && depth == 0 && !scope.templateRoot && ch->is_array() && !ch->empty()) {
+      deferred_.push_back({&*ch, &j, g, cur.file, cur.pointer, scope, depth + 1, 0});
+      return g;  // the children, then the check below, come in the load's next steps
+    }
     PointerScope at(cur.pointer, "children");
     BuildObjectList(*ch, g, holder, cur, scope, depth + 1);
   }
+  CheckBuiltObject(*g, j, cur);
+  return g;
+}
+
+void Loader::CheckBuiltObject(GameObject& g, const Json& j, Cursor& cur) {
   // A hidden effect may start at scale 0 and grow once shown, but a body or a collider that is
   // there from the start scaled to nothing has no extent for the physics to work with.
-  const Vec3 s = g->transform().localScale();
-  if ((s.x == 0 || s.y == 0 || s.z == 0) && g->activeSelf() && HasPhysics(*g)) {
+  const Vec3 s = g.transform().localScale();
+  if ((s.x == 0 || s.y == 0 || s.z == 0) && g.activeSelf() && HasPhysics(g)) {
     PointerScope at(cur.pointer, j.contains("scale") ? "scale" : "overrides");
     Error(cur, "a scale of 0 flattens this object's colliders to nothing; give it a non-zero scale");
   }
-  return g;
 }
 
 void Loader::BuildObjectList(const Json& list, GameObject* parent, Scene& holder, Cursor& cur, const RefScope& scope,
@@ -420,38 +428,35 @@ void Loader::BuildObjectList(const Json& list, GameObject* parent, Scene& holder
   if (!list.is_array()) return Error(cur, "expected an array of objects, got " + DescribeValue(list));
   if (depth > kMaxDepth)
     return Error(cur, "objects are nested too deeply (more than " + std::to_string(kMaxDepth) + " levels)");
-  for (size_t i = 0; i < list.size(); ++i) {
-    PointerScope item(cur.pointer, i);
-    const Json& e = list[i];
-    auto inc = e.is_object() ? e.find("include") : e.end();
-    if (!e.is_object() || inc == e.end()) {
-      BuildObject(e, parent, holder, cur, scope, depth, false);
-      continue;
-    }
-    // A splice: the objects of another file, placed here.
-    PointerScope at(cur.pointer, "include");
-    if (e.size() != 1 || !inc->is_string()) {
-      Error(cur, "a splice is {\"include\": \"file.json\"} and nothing else");
-      continue;
-    }
-    if (!scope.scene || scope.templateRoot) {
-      Error(cur, "files can be spliced only into a scene's objects, not into a template");
-      continue;
-    }
-    const std::string path = std::filesystem::path(inc->get<std::string>()).lexically_normal().generic_string();
-    auto f = files_.find(path);
-    if (f == files_.end() || !f->second->ok || f->second->placements != 1) continue;  // reported while gathering
-    SourceFile& frag = *f->second;
-    auto objects = frag.doc().is_object() ? frag.doc().find("objects") : frag.doc().end();
-    if (objects == frag.doc().end()) {
-      Error(cur, "'" + path + "' has no \"objects\" to place here; list it under \"include\" instead");
-      continue;
-    }
-    Cursor fc{&frag.path, "/objects", cur.object};
-    RefScope inner = scope;
-    inner.spliceRoot = true;
-    BuildObjectList(*objects, parent, holder, fc, inner, depth + 1);
+  for (size_t i = 0; i < list.size(); ++i) BuildObjectEntry(list, i, parent, holder, cur, scope, depth);
+}
+
+void Loader::BuildObjectEntry(const Json& list, size_t i, GameObject* parent, Scene& holder, Cursor& cur,
+                              const RefScope& scope, int depth) {
+  PointerScope item(cur.pointer, i);
+  const Json& e = list[i];
+  auto inc = e.is_object() ? e.find("include") : e.end();
+  if (!e.is_object() || inc == e.end()) {
+    BuildObject(e, parent, holder, cur, scope, depth, false);
+    return;
   }
+  // A splice: the objects of another file, placed here.
+  PointerScope at(cur.pointer, "include");
+  if (e.size() != 1 || !inc->is_string())
+    return Error(cur, "a splice is {\"include\": \"file.json\"} and nothing else");
+  if (!scope.scene || scope.templateRoot)
+    return Error(cur, "files can be spliced only into a scene's objects, not into a template");
+  const std::string path = std::filesystem::path(inc->get<std::string>()).lexically_normal().generic_string();
+  auto f = files_.find(path);
+  if (f == files_.end() || !f->second->ok || f->second->placements != 1) return;  // reported while gathering
+  SourceFile& frag = *f->second;
+  auto objects = frag.doc().is_object() ? frag.doc().find("objects") : frag.doc().end();
+  if (objects == frag.doc().end())
+    return Error(cur, "'" + path + "' has no \"objects\" to place here; list it under \"include\" instead");
+  Cursor fc{&frag.path, "/objects", cur.object};
+  RefScope inner = scope;
+  inner.spliceRoot = true;
+  BuildObjectList(*objects, parent, holder, fc, inner, depth + 1);
 }
 
 }  // namespace horde::data

@@ -91,7 +91,13 @@ std::string Loader::Suggest(std::string_view name, const std::vector<std::string
 }
 
 void Loader::RunChecks(size_t from) {
-  for (size_t i = from; i < checks_.size(); ++i) {
+  RunCheckRange(from, checks_.size());
+  checks_.resize(from);
+  if (checks_.empty()) checkPointers_.clear();
+}
+
+void Loader::RunCheckRange(size_t from, size_t to) {
+  for (size_t i = from; i < to && i < checks_.size(); ++i) {
     const PendingCheck& c = checks_[i];
     std::vector<std::pair<std::string, std::string>> found;
     CheckReport report(c, found);
@@ -99,8 +105,6 @@ void Loader::RunChecks(size_t from) {
     for (auto& [pointer, message] : found)
       Error(c.file, pointer, c.component->GetType().name + ": " + message, c.object);
   }
-  checks_.resize(from);
-  if (checks_.empty()) checkPointers_.clear();
 }
 
 void Loader::AddLines(size_t from) {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/core/frame_system.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
@@ -59,6 +60,13 @@ void Write(const SceneLook& look, Light* l, RenderSettings* s) {
   }
 }
 
+// The level look applied in a scene, if any: there is one at a time, so showing a level finds the
+// one it takes over without searching the scene.
+struct AppliedLook : FrameSystem {
+  explicit AppliedLook(Scene&) {}
+  LevelLighting* current = nullptr;
+};
+
 }  // namespace
 
 HORDE_DEFINE_COMPONENT(LevelLighting)
@@ -89,18 +97,19 @@ void LevelLighting::OnEnable() {
   }
   found_ = Read(light, settings);
   // Showing a level before hiding the previous one: keep the look that one found, not its own.
-  std::vector<LevelLighting*> others;
-  scene().FindObjectsOfType(others);
-  for (LevelLighting* other : others) {
-    if (other == this || !other->applied_) continue;
+  AppliedLook& applied = scene().System<AppliedLook>();
+  if (LevelLighting* other = applied.current; other && other != this && other->applied_) {
     found_ = other->found_;
     other->applied_ = false;
   }
   Write(Own(), light, settings);
   applied_ = true;
+  applied.current = this;
 }
 
 void LevelLighting::OnDisable() {
+  if (AppliedLook* applied = scene().FindSystem<AppliedLook>(); applied && applied->current == this)
+    applied->current = nullptr;
   if (!applied_) return;
   applied_ = false;
   Write(found_, SceneLight(scene()), SceneSettings(scene()));

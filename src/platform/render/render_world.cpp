@@ -106,25 +106,23 @@ void RenderWorld::Animators(Scene&, float dt, float) {
 }
 
 void RenderWorld::SceneLoaded(Scene& scene) {
-  scene.ForEachObject(
-      [&](GameObject& g) {
-        for (size_t i = 0; i < g.componentCount(); ++i) {
-          Component* c = g.component(i);
-          if (!c->isActiveAndEnabled()) continue;
-          auto adopt = [&](auto* typed) {
-            if (typed && !typed->renderSlot.world) Register(typed);
-          };
-          adopt(dynamic_cast<Camera*>(c));
-          adopt(dynamic_cast<MeshRenderer*>(c));
-          adopt(dynamic_cast<Light*>(c));
-          adopt(dynamic_cast<RenderSettings*>(c));
-          adopt(dynamic_cast<ParticleSystem*>(c));
-          adopt(dynamic_cast<TrailRenderer*>(c));
-          adopt(dynamic_cast<TextMesh*>(c));
-          adopt(dynamic_cast<BlobShadow*>(c));
-        }
-      },
-      false);
+  // The scene's own objects signed in as they were shown; only the kept ones were shown elsewhere.
+  std::vector<Component*> shown;
+  for (GameObject* root : scene.keptArrivals()) root->GetComponentsInChildren<Component>(shown);
+  for (Component* c : shown) {
+    if (!c->isActiveAndEnabled()) continue;
+    auto adopt = [&](auto* typed) {
+      if (typed && !typed->renderSlot.world) Register(typed);
+    };
+    adopt(dynamic_cast<Camera*>(c));
+    adopt(dynamic_cast<MeshRenderer*>(c));
+    adopt(dynamic_cast<Light*>(c));
+    adopt(dynamic_cast<RenderSettings*>(c));
+    adopt(dynamic_cast<ParticleSystem*>(c));
+    adopt(dynamic_cast<TrailRenderer*>(c));
+    adopt(dynamic_cast<TextMesh*>(c));
+    adopt(dynamic_cast<BlobShadow*>(c));
+  }
 }
 
 }  // namespace horde
