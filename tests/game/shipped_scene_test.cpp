@@ -507,6 +507,50 @@ TEST_F(ShippedScene, AResetAfterAWinReloadsSceneZeroOnceAtTheStoredLevel) {
   EXPECT_EQ(counter.loads, loadsBefore + 1);
 }
 
+// The next level's scene is built in steps while the end screen waits and the old one is taken down
+// in slices after the new one starts: the game finds neither meanwhile (one LevelControl in the
+// scene it plays, the running one), and the change ends at the next level with the old scene gone.
+TEST_F(ShippedScene, ALevelChangeBuildsAndTakesDownOutOfTheGamesSight) {
+  Load();
+  test::DevKeysSwitch devKeys(true);
+  input.input.Key("W");
+  world.Frames(1);
+  ASSERT_TRUE(level().LevelCompleted);
+  LevelControl* const oldLevel = LevelControl::Instance;
+  const Handle<LevelControl> oldHandle(oldLevel);
+  const Scene* const oldScene = &world.scene();
+  const int loadsBefore = counter.loads;
+  auto onlyRunning = [&](LevelControl* running, const char* when) {
+    std::vector<LevelControl*> found;
+    world.scene().FindObjectsOfType(found, true);
+    ASSERT_EQ(found.size(), 1u) << when;
+    EXPECT_EQ(found[0], running) << when;
+    EXPECT_EQ(LevelControl::Instance, running) << when;
+  };
+  level().ResetScene();
+  world.Frames(3);
+  EXPECT_TRUE(world.engine().prebuilding());
+  EXPECT_EQ(&world.scene(), oldScene);
+  onlyRunning(oldLevel, "while the next scene is built");
+  ASSERT_TRUE(world.FramesUntil([&] { return counter.loads > loadsBefore; }, 60));
+  ASSERT_NE(LevelControl::Instance, oldLevel);
+  LevelControl* const newLevel = LevelControl::Instance;
+  EXPECT_TRUE(world.engine().retiring());
+  EXPECT_TRUE(oldHandle.Get()) << "the old scene waits for the new one's first frame";
+  int frames = 0;
+  while (world.engine().retiring() && frames < 60) {
+    world.Frames(1);
+    ++frames;
+    onlyRunning(newLevel, "while the old scene is taken down");
+  }
+  EXPECT_FALSE(world.engine().retiring());
+  EXPECT_FALSE(oldHandle.Get());
+  EXPECT_EQ(ShownLevels(), "[Level 2]");
+  EXPECT_FALSE(level().LevelCompleted) << "a fresh level, waiting for the player's tap";
+  EXPECT_FALSE(level().LevelStarted);
+  EXPECT_EQ(counter.loads, loadsBefore + 1);
+}
+
 // The level geometry never changes: a level shown again after a reload takes its navigation mesh
 // from the bake of its first showing, the same mesh, instead of baking it again.
 TEST_F(ShippedScene, AReloadedLevelReusesItsBakedNavigationMesh) {
