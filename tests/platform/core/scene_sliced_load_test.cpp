@@ -185,9 +185,15 @@ TEST_F(SlicedLoad, TheHalfBuiltAndTheRetiringScenesAreNeverRunDrawnOrFound) {
     EXPECT_EQ(world.scene().FindObjectOfType<Watched>()->gameObject().name, "new 0");
     EXPECT_FALSE(AnyOf(DrawList::drawn, "old")) << "slice " << slices;
     ASSERT_FALSE(DrawList::drawn.empty()) << "the new scene is drawn";
+    if (slices == 1) {
+      const auto disabled = std::count_if(Watched::events.begin(), Watched::events.end(), [](const std::string& e) {
+        return e.rfind("old", 0) == 0 && e.ends_with(" disable");
+      });
+      EXPECT_GT(disabled, 0) << "the first slice starts on the hooks";
+      EXPECT_LT(disabled, kOldObjects) << "ten milliseconds of hooks are spread over frames";
+    }
   }
   EXPECT_FALSE(engine.retiring());
-  EXPECT_GE(slices, 2) << "ten milliseconds of hooks are spread over frames";
   for (int i = 0; i < kOldObjects; ++i) {
     const std::string name = "old " + std::to_string(i);
     EXPECT_EQ(Count(Watched::events, name + " update"), 0) << name;
