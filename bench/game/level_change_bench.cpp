@@ -90,6 +90,7 @@ struct Window {
   std::vector<double> each;       // every frame's time, in order
   std::vector<const char*> step;  // the loading step each frame's end ran (null: none)
   std::vector<double> stepTime;   // and its time
+  std::vector<long long> allocs;  // each frame's heap allocations
 };
 
 // One letter a step, printed after a frame's time.
@@ -115,6 +116,7 @@ double Median(std::vector<double> v) {
 void Add(Window& w, double seconds, long long allocations, const char* step = nullptr, double stepTime = 0) {
   w.step.push_back(step);
   w.stepTime.push_back(stepTime);
+  w.allocs.push_back(allocations);
   w.longest = std::max(w.longest, seconds);
   w.sum += seconds;
   ++w.frames;
@@ -189,6 +191,7 @@ void BM_LevelChanges(benchmark::State& state) {
       open->each.push_back(startLoad);
       open->step.push_back("load");
       open->stepTime.push_back(startLoad);
+      open->allocs.push_back(open->allocations);
       if (startLoad > kBudget) {
         open->framesOver = 1;
         open->over = startLoad;
@@ -274,7 +277,9 @@ void BM_LevelChanges(benchmark::State& state) {
     std::printf(" ms\n    of which the loading step:");
     for (size_t i = 0; i < w.each.size(); ++i)
       if (w.step[i]) std::printf(" %.2f%s", w.stepTime[i] * ms, StepMark(w.step[i]));
-    std::printf(" ms\n");
+    std::printf(" ms\n    allocations:");
+    for (size_t i = 0; i < w.allocs.size(); ++i) std::printf(" %lld%s", w.allocs[i], StepMark(w.step[i]));
+    std::printf("\n");
     if (w.label == "start of the game") continue;
     // The longest frame of each kind of step in this change.
     std::map<std::string, double> longestOf;

@@ -176,7 +176,8 @@ void LevelControl::ResetScene() {
 
 Routine LevelControl::WaitBeforeLoadScene() {
   // The next scene is built in short steps while the end screen waits; nothing of it runs or shows
-  // until the load below starts it.
+  // until the load below starts it. (Built earlier, as the end screen shows, it would have gone cold
+  // in the caches by the load and make its start slower.)
   if (Engine* e = Engine::Current()) e->PrebuildScene(0);
   co_await WaitRealSeconds{0.2f};
   // The scene is built at the end of one frame and started at the end of the next: a level change

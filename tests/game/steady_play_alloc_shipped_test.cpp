@@ -164,9 +164,9 @@ TEST_F(SteadyPlay, PooledDamageNumbersAndHitEffectsShownForTheFirstTimeAllocateN
 // Ordinary play, as the built-in player plays it through the real input path: it wins the first
 // level, then, in the next, spends its coins holding rows of the upgrade screen, taps to start and
 // fights the stages (ragdolls falling, limbs coming off, hit effects and damage numbers) to the
-// win. Past each level's load frames (the frame that builds the scene and the few that
-// set the level up and bake its navigation), no frame touches the heap: neither the game's own
-// allocations nor the physics library's calls into the system heap.
+// win. Past each level's load frames (the frame that builds the scene, the few that set the level
+// up and bake its navigation, and those that take the old scene down), no frame touches the heap: neither the game's
+// own allocations nor the physics library's calls into the system heap.
 TEST_F(SteadyPlay, PlayingALevelWithTheUpgradeScreenAndFightsAllocatesNothingAfterItsLoad) {
   class LoadWatch : public FrameSystem {
    public:
@@ -218,8 +218,9 @@ TEST_F(SteadyPlay, PlayingALevelWithTheUpgradeScreenAndFightsAllocatesNothingAft
       sinceLoad = 0;
       continue;
     }
-    // The level after the first: the frames of the second scene, past its load.
-    if (loads < 2 || ++sinceLoad <= kLoadFrames) continue;
+    // The level after the first: the frames of the second scene, past its load (the old scene's
+    // teardown, spread over the frames after it, included).
+    if (loads < 2 || ++sinceLoad <= kLoadFrames || world_.engine().retiring()) continue;
     if (moneyBeforeShop < 0 && CurrencyManager::Instance)
       moneyBeforeShop = CurrencyManager::Instance->GetCurrentMoney();
     if (moneyAtStart < 0 && LevelControl::Instance && LevelControl::Instance->LevelStarted) {

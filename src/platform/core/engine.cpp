@@ -18,6 +18,8 @@ Engine* gCurrent = nullptr;
 constexpr double kLoadFrameTarget = 0.004;
 constexpr double kLeastSlice = 0.0005;
 constexpr double kMostSlice = 0.0025;
+// A prebuild has the frames of the end screen: it takes less of each.
+constexpr double kMostBuildSlice = 0.002;
 std::vector<std::function<void()>>& StaticResets() {
   static std::vector<std::function<void()>> resets;
   return resets;
@@ -144,16 +146,16 @@ void Engine::TakeDownRetired() {
   retiredSliced_ = false;
 }
 
-double Engine::SliceLeft() const {
+double Engine::SliceLeft(double most) const {
   const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart_).count();
-  return std::clamp(kLoadFrameTarget - spent, kLeastSlice, kMostSlice);
+  return std::clamp(kLoadFrameTarget - spent, kLeastSlice, most);
 }
 
 bool Engine::TakeDownRetiredSlice() {
   if (!retired_) return true;
   gCurrent = this;
   using Clock = std::chrono::steady_clock;
-  const double slice = SliceLeft();
+  const double slice = SliceLeft(kMostSlice);
   const Clock::time_point deadline =
       Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(slice));
   if (!retired_->TearDownFor(slice)) return false;
@@ -200,8 +202,8 @@ std::unique_ptr<Scene> Engine::StepPrebuild(bool toEnd) {
   if (!prebuild_->scene && !StartPrebuild()) return nullptr;
   Prebuild& p = *prebuild_;
   using Clock = std::chrono::steady_clock;
-  const Clock::time_point deadline =
-      Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(SliceLeft()));
+  const Clock::time_point deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                        std::chrono::duration<double>(SliceLeft(kMostBuildSlice)));
   bool ran = false;
   while (!p.over) {
     if (!toEnd && (p.steps->LastStepNext() || (ran && Clock::now() >= deadline))) break;
@@ -302,7 +304,7 @@ void Engine::PerformPendingLoad() {
     op->done_ = true;
     return;
   }
-  if (prebuild_ && !prebuild_->over) {
+  if (prebuild_ && !prebuild_->over && (!prebuild_->steps || !prebuild_->steps->LastStepNext())) {
     loadStep_ = "build step";
     StepPrebuild(false);
   }

@@ -168,7 +168,7 @@ class Engine {
   void TakeDownRetired();
   // A slice of the retired scene's teardown; true once it is gone.
   bool TakeDownRetiredSlice();
-  double SliceLeft() const;  // seconds of loading work this frame's end may still do
+  double SliceLeft(double most) const;  // seconds of loading work this frame's end may still do
   bool LoadPending() const;
   // Runs the prebuild's steps that may run now (`toEnd`: all of them, else those that fit a short
   // slice, never the last); returns the built scene once over, null while steps are left or when it failed.
