@@ -36,6 +36,7 @@
 #include "platform/core/screen.h"
 #include "platform/core/time.h"
 #include "platform/data/check_data.h"
+#include "platform/data/data_prefetch.h"
 #include "platform/data/data_reloader.h"
 #include "platform/data/json_scene_source.h"
 #include "platform/data/type_reference.h"
@@ -130,6 +131,9 @@ int main(int argc, char** argv) {
   if (opts.checkData)
     return horde::CheckData(assets, std::cout, [](horde::AssetDatabase& db) { horde::BuildIconAtlas(db); },
                             {horde::CheckStagesAim});
+  // The data files are read and parsed on worker threads while the progress opens and the icons are
+  // drawn; the first scene load takes them from there.
+  auto prefetch = std::make_shared<horde::DataPrefetch>(assets);
 
   const bool wantScreenshot = !opts.screenshotPath.empty();
   if (!opts.headless && !wantScreenshot && !HasDisplay()) {
@@ -311,11 +315,14 @@ int main(int argc, char** argv) {
   }
   launch.Mark("data read");
   engine.SetSceneSource(&builds);
+  builds.catalog().UsePrefetch(prefetch);
   if (!engine.LoadSceneNow(0, &error)) {
     std::fprintf(stderr, "horde: the first scene does not load:\n%s\n", error.c_str());
     FinishReport("error");
     return 1;
   }
+  builds.catalog().UsePrefetch(nullptr);  // later loads read the files as they are then
+  prefetch.reset();
   launch.Mark("scene built");
 
   if (opts.level && horde::LevelControl::Instance) {

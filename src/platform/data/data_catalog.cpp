@@ -31,6 +31,10 @@ bool DataCatalog::LoadTemplateFile(const std::string& file, DataErrors& errors) 
   return loader.LoadFile(file, data::FileRole::TemplateFile);
 }
 
+void DataCatalog::UsePrefetch(std::shared_ptr<DataPrefetch> prefetch) {
+  state_->prefetch = std::move(prefetch);
+}
+
 bool DataCatalog::HasCommitted(const std::string& file) const {
   return state_->files.count(std::filesystem::path(file).lexically_normal().generic_string()) > 0;
 }

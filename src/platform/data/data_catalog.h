@@ -14,6 +14,7 @@
 
 namespace horde {
 
+class DataPrefetch;
 namespace data {
 struct CatalogState;
 }
@@ -37,6 +38,10 @@ class DataCatalog {
   bool LoadLibrary(const std::string& file, DataErrors& errors);
   // A file holding one template (its id defaults to the file name: zombie.template.json -> zombie).
   bool LoadTemplateFile(const std::string& file, DataErrors& errors);
+
+  // Files read and parsed ahead of the loads (data_prefetch.h), taken by the loads that reach them;
+  // null: none.
+  void UsePrefetch(std::shared_ptr<DataPrefetch> prefetch);
 
   // Whether an earlier load committed this file (a path inside the assets folder).
   bool HasCommitted(const std::string& file) const;

@@ -14,6 +14,7 @@
 #include "platform/core/asset_database.h"
 #include "platform/core/scene.h"
 #include "platform/data/data_error.h"
+#include "platform/data/data_prefetch.h"
 #include "platform/data/json_text.h"
 
 namespace horde::data {
@@ -39,6 +40,7 @@ struct CatalogState {
   std::map<std::string, ParsedText, std::less<>> parsed;     // placing files only
   std::map<std::string, std::string, std::less<>> idOrigin;  // id -> "file at /pointer"
   std::set<std::string, std::less<>> reached;                // every file any load has read
+  std::shared_ptr<DataPrefetch> prefetch;                    // files read ahead, if any
 };
 
 // What references resolve against.

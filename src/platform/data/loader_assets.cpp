@@ -1,5 +1,6 @@
 // Assets by id, made generically from their reflected type, and template prototypes.
 #include "platform/data/loader.h"
+#include "platform/data/worker_threads.h"
 
 namespace horde::data {
 
@@ -57,11 +58,29 @@ void Loader::StageAsset(const AssetEntry& e) {
 }
 
 void Loader::PrepareAssets() {
-  for (auto& [asset, e] : prepareList_) {
-    std::string error;
-    if (!asset->Prepare(error))
-      Error(e.file, e.pointer,
-            asset->GetAssetType().name + " '" + asset->id + "' is not usable: " + (error.empty() ? "rejected" : error));
+  // Assets that prepare only themselves (sounds read from the cache or synthesised, meshes built from
+  // their parts) are prepared side by side on worker threads: the sounds alone were a quarter of a
+  // cold load. The rest follow here, in file order, once those are done, in case they read them.
+  // Errors are said in file order either way.
+  const size_t count = prepareList_.size();
+  std::vector<std::string> messages(count);
+  std::vector<char> usable(count, 1);
+  std::vector<size_t> anywhere;
+  for (size_t i = 0; i < count; ++i)
+    if (prepareList_[i].first->PreparesOnAnyThread()) anywhere.push_back(i);
+  RunOnWorkers(anywhere.size(), [&](size_t k) {
+    const size_t i = anywhere[k];
+    usable[i] = prepareList_[i].first->Prepare(messages[i]);
+  });
+  for (size_t i = 0; i < count; ++i)
+    if (!prepareList_[i].first->PreparesOnAnyThread()) usable[i] = prepareList_[i].first->Prepare(messages[i]);
+  for (size_t i = 0; i < count; ++i) {
+    if (usable[i]) continue;
+    const Asset* asset = prepareList_[i].first;
+    const AssetEntry& e = prepareList_[i].second;
+    Error(e.file, e.pointer,
+          asset->GetAssetType().name + " '" + asset->id +
+              "' is not usable: " + (messages[i].empty() ? "rejected" : messages[i]));
   }
   prepareList_.clear();
 }

@@ -137,10 +137,18 @@ SourceFile* Loader::Gather(const std::string& path, FileRole role, const Cursor*
       Error(&f.path, "", missing ? "missing file (looked in " + assetsDir_ + ")" : readError);
     return &f;
   }
+  // Parsed ahead on a worker, when the launch started that, and used only for the very text read now
+  // (a file edited since is parsed again here).
+  std::unique_ptr<PrefetchedFile> ahead = !text && catalog_.prefetch && catalog_.prefetch->assetsDir() == assetsDir_
+                                              ? catalog_.prefetch->Take(key, content)
+                                              : nullptr;
   std::string where, message;
   auto kept = IsPlacing(role) ? catalog_.parsed.find(key) : catalog_.parsed.end();
   if (kept != catalog_.parsed.end() && kept->second.text == content) {
     f.parsed = kept->second.doc;
+  } else if (ahead) {
+    f.parsed = ahead->doc;
+    if (IsPlacing(role)) catalog_.parsed[key] = {content, std::move(ahead->doc)};
   } else {
     auto doc = std::make_shared<Json>();
     if (!ParseJson(content, *doc, where, message)) {
