@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -173,7 +174,7 @@ void BM_ProgramLaunchToFirstFrame(benchmark::State& state) {
   std::vector<char*> env;
   for (std::string& e : envText) env.push_back(e.data());
   env.push_back(nullptr);
-  double spawnToFrame = 0, scene = 0, progress = 0, icons = 0;
+  double spawnToFrame = 0, scene = 0, live = 0, progress = 0, icons = 0;
   for (auto _ : state) {
     int out[2];
     if (::pipe(out) != 0) {
@@ -216,12 +217,14 @@ void BM_ProgramLaunchToFirstFrame(benchmark::State& state) {
     state.SetIterationTime(ms / 1000.0);
     spawnToFrame += untilLine;
     scene += FigureAfter(timeline, "scene built ");
+    live += std::max(0.0, FigureAfter(timeline, "scene live "));
     progress += FigureAfter(timeline, "progress ");
     icons += FigureAfter(timeline, "icons ");
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["spawn_to_frame_ms"] = spawnToFrame / n;
-  state.counters["scene_ms"] = scene / n;
+  state.counters["scene_built_ms"] = scene / n;
+  state.counters["scene_live_ms"] = live / n;
   state.counters["progress_ms"] = progress / n;
   state.counters["icons_ms"] = icons / n;
   std::error_code ec;

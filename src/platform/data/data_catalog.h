@@ -15,9 +15,11 @@
 namespace horde {
 
 class DataPrefetch;
+class Engine;
 namespace data {
 struct CatalogState;
-}
+class Loader;
+}  // namespace data
 
 class DataCatalog {
  public:
@@ -39,6 +41,14 @@ class DataCatalog {
   // A file holding one template (its id defaults to the file name: zombie.template.json -> zombie).
   bool LoadTemplateFile(const std::string& file, DataErrors& errors);
 
+  // Builds the scene of `file` now, for a scene named `name` at `buildIndex` in `engine`, and keeps it
+  // unpublished: nothing reaches the database or any live scene. The next LoadScene of that file into
+  // a scene of that name and index only hands it over (or says its errors), so a launch can build its
+  // first scene while it waits for something else, such as the progress opening on another thread.
+  // Any other load first forgets it.
+  void BuildSceneAhead(const std::string& file, Engine* engine, const std::string& name, int buildIndex);
+  bool hasSceneAhead() const { return ahead_ != nullptr; }
+
   // Files read and parsed ahead of the loads (data_prefetch.h), taken by the loads that reach them;
   // null: none.
   void UsePrefetch(std::shared_ptr<DataPrefetch> prefetch);
@@ -52,6 +62,8 @@ class DataCatalog {
   std::string assetsDir_;
   AssetDatabase& db_;
   std::unique_ptr<data::CatalogState> state_;
+  struct Ahead;
+  std::unique_ptr<Ahead> ahead_;
 };
 
 }  // namespace horde

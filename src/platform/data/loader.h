@@ -124,6 +124,11 @@ class Loader {
 
   // `text`, when given, stands for the scene file's contents (tests, the fuzzer).
   bool LoadScene(Scene& target, const std::string& file, const std::string* text = nullptr);
+  // LoadScene in two steps: everything but the hand-over into `stage` (a scene like the target, not
+  // live), false with the errors said; then, after a good build only, the assets and templates into
+  // the database and the objects into `target`.
+  bool BuildScene(Scene& stage, const std::string& file, const std::string* text = nullptr);
+  void HandOver(Scene& stage, Scene& target);
   bool LoadFile(const std::string& file, FileRole role);
 
  private:

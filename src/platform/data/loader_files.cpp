@@ -358,6 +358,13 @@ bool Loader::LoadFile(const std::string& file, FileRole role) {
 }
 
 bool Loader::LoadScene(Scene& target, const std::string& file, const std::string* text) {
+  Scene stage(target.engine(), target.name(), target.buildIndex());
+  if (!BuildScene(stage, file, text)) return false;
+  HandOver(stage, target);
+  return true;
+}
+
+bool Loader::BuildScene(Scene& stage, const std::string& file, const std::string* text) {
   Template::StaticType();
   const size_t before = errors_.size();
   SourceFile* f = Gather(file, FileRole::Scene, nullptr, text);
@@ -367,8 +374,7 @@ bool Loader::LoadScene(Scene& target, const std::string& file, const std::string
     return false;
   }
 
-  // Built apart and moved in only when complete, so a failed load leaves `target` untouched.
-  Scene stage(target.engine(), target.name(), target.buildIndex());
+  // Built apart and moved in only when complete, so a failed load leaves the target untouched.
   std::vector<PendingRef> batch;
   batch_ = &batch;
   RefScope scope;
@@ -386,12 +392,15 @@ bool Loader::LoadScene(Scene& target, const std::string& file, const std::string
     AddLines(before);
     return false;
   }
+  return true;
+}
+
+void Loader::HandOver(Scene& stage, Scene& target) {
   Commit();
   std::vector<std::unique_ptr<GameObject>> roots;
   roots.reserve(stage.rootCount());
   while (stage.rootCount() > 0) roots.push_back(stage.DetachRoot(stage.root(stage.rootCount() - 1)));
   for (auto it = roots.rbegin(); it != roots.rend(); ++it) target.AdoptRoot(std::move(*it));
-  return true;
 }
 
 }  // namespace horde::data
