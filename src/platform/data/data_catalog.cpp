@@ -20,7 +20,25 @@ struct DataCatalog::Ahead {
   bool built = false;
 };
 
-DataCatalog::~DataCatalog() = default;
+DataCatalog::~DataCatalog() {
+  FinishDisposing();
+}
+
+void DataCatalog::Dispose(std::unique_ptr<data::Loader> spent) {
+  FinishDisposing();
+#ifdef __EMSCRIPTEN__
+  spent.reset();
+#else
+  // The documents a load parsed are only memory now, but freeing them all costs a few milliseconds.
+  disposing_ = std::thread([spent = std::move(spent)]() mutable { spent.reset(); });
+#endif
+}
+
+void DataCatalog::FinishDisposing() {
+#ifndef __EMSCRIPTEN__
+  if (disposing_.joinable()) disposing_.join();
+#endif
+}
 
 void DataCatalog::BuildSceneAhead(const std::string& file, Engine* engine, const std::string& name, int buildIndex) {
   ahead_.reset();
@@ -41,6 +59,8 @@ bool DataCatalog::LoadScene(Scene& scene, const std::string& file, DataErrors& e
     errors.insert(errors.end(), ahead->errors.begin(), ahead->errors.end());
     if (!ahead->built) return false;
     ahead->loader->HandOver(*ahead->stage, scene);
+    ahead->stage.reset();
+    Dispose(std::move(ahead->loader));
     return true;
   }
   ahead.reset();

@@ -7,6 +7,9 @@
 // every error found (not just the first) is appended to `errors`.
 #include <memory>
 #include <string>
+#ifndef __EMSCRIPTEN__
+#include <thread>
+#endif
 
 #include "platform/core/asset_database.h"
 #include "platform/core/scene.h"
@@ -61,9 +64,16 @@ class DataCatalog {
  private:
   std::string assetsDir_;
   AssetDatabase& db_;
+  // Frees a finished load off the calling thread (waiting first for the one before).
+  void Dispose(std::unique_ptr<data::Loader> spent);
+  void FinishDisposing();
+
   std::unique_ptr<data::CatalogState> state_;
   struct Ahead;
   std::unique_ptr<Ahead> ahead_;
+#ifndef __EMSCRIPTEN__
+  std::thread disposing_;
+#endif
 };
 
 }  // namespace horde
