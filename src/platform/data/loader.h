@@ -158,6 +158,8 @@ class Loader {
   void ApplyOverrides(GameObject& instance, const Json& list, Cursor& cur, const RefScope& scope);
   Component* OverrideTarget(GameObject& target, const Json& override, Cursor& cur);
   void QueueInstanceChecks(GameObject& g, const Cursor& cur, const std::string& pointer, size_t overridden);
+  void QueueInstanceChecks(GameObject& g, const Cursor& cur, const std::string& pointer, size_t overridden,
+                           size_t overridesEnd);
 
   // ---- fields (loader_fields.cpp) ----
   struct FieldCtx {
