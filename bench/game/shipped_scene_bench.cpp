@@ -44,16 +44,12 @@ std::string AssetsDir() {
 // One launch as the game makes it: a fresh asset database with the icons drawn by code, no baked
 // mesh kept in memory, the shipped scene loaded and its first frame run (the level chosen, set up
 // and its navigation mesh baked or read). False, with the benchmark stopped, when it does not load.
-// With `readAhead`, the data files are read and parsed on worker threads from the start, as the
-// program does.
-bool LaunchToFirstFrame(benchmark::State& state, bool readAhead = false) {
-  auto prefetch = readAhead ? std::make_shared<DataPrefetch>(AssetsDir()) : nullptr;
+bool LaunchToFirstFrame(benchmark::State& state) {
   AssetDatabase::Get().Clear();
   NavMeshCache::Clear();
   BuildIconAtlas(AssetDatabase::Get());
   Engine engine;
   JsonSceneSource source(AssetsDir());
-  source.catalog().UsePrefetch(prefetch);
   DataErrors errors;
   std::string error;
   if (!source.Open(errors) || (engine.SetSceneSource(&source), !engine.LoadSceneNow(0, &error))) {
@@ -123,8 +119,39 @@ void BM_ShippedSceneLoadToFirstFrameShippedCache(benchmark::State& state) {
 }
 BENCHMARK(BM_ShippedSceneLoadToFirstFrameShippedCache)->Unit(benchmark::kMillisecond);
 
-// The same first launch of an install as the program makes it: the data files read ahead on
-// worker threads while the icons are drawn.
+// The launch as the program makes it: the data files read and parsed on worker threads from the
+// start, the icons drawn meanwhile, the first scene built and then put live, its first frame run.
+// Timed to the end of that frame only: the taking down of the launch before (its engine, scene and
+// database), which the figures above include, is left out. Seconds to the end of the first frame, or
+// a negative number with the benchmark stopped.
+double ProgramLikeLaunchToFirstFrame(benchmark::State& state) {
+  AssetDatabase::Get().Clear();
+  NavMeshCache::Clear();
+  const auto start = std::chrono::steady_clock::now();
+  auto prefetch = std::make_shared<DataPrefetch>(AssetsDir());
+  Engine engine;
+  BuildIconAtlas(AssetDatabase::Get());
+  JsonSceneSource source(AssetsDir());
+  DataErrors errors;
+  std::string error;
+  if (!source.Open(errors)) {
+    state.SkipWithError(("the shipped data does not open: " + JoinErrors(errors)).c_str());
+    return -1;
+  }
+  source.catalog().UsePrefetch(prefetch);
+  source.BuildAhead(engine, 0);
+  source.catalog().UsePrefetch(nullptr);
+  prefetch.reset();
+  engine.SetSceneSource(&source);
+  if (!engine.LoadSceneNow(0, &error)) {
+    state.SkipWithError(("the shipped scene does not load: " + error).c_str());
+    return -1;
+  }
+  engine.Tick();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The first launch of an install as the program makes it, in-process (see above).
 void BM_ShippedSceneLoadToFirstFrameShippedCacheReadAhead(benchmark::State& state) {
   RegisterAllTypes();
   Log::SetConsoleEnabled(false);
@@ -139,13 +166,15 @@ void BM_ShippedSceneLoadToFirstFrameShippedCacheReadAhead(benchmark::State& stat
   DerivedCache::SetDirectory("");
   for (auto _ : state) {
     DerivedCache::SetShippedDirectory(shipped);
-    if (!LaunchToFirstFrame(state, true)) break;
+    const double seconds = ProgramLikeLaunchToFirstFrame(state);
+    if (seconds < 0) break;
+    state.SetIterationTime(seconds);
   }
   state.counters["read"] = static_cast<double>(DerivedCache::shippedLoads());
   state.counters["made"] = static_cast<double>(DerivedCache::misses());
   DerivedCache::SetShippedDirectory("");
 }
-BENCHMARK(BM_ShippedSceneLoadToFirstFrameShippedCacheReadAhead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShippedSceneLoadToFirstFrameShippedCacheReadAhead)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 #ifdef HORDE_BENCH_PROGRAM
 // A number after `label` in `line` ("scene built 41.3" -> 41.3); -1 when it is not there.

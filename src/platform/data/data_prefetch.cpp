@@ -1,6 +1,7 @@
 #include "platform/data/data_prefetch.h"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
@@ -23,6 +24,7 @@ struct PrefetchState {
     std::string key;
     uintmax_t size = 0;
     Step step = Step::Waiting;
+    bool handedOver = false;               // what a worker still reading it makes is not wanted
     std::unique_ptr<PrefetchedFile> file;  // null when done: not readable or not JSON
   };
 
@@ -76,10 +78,16 @@ struct PrefetchState {
     lock.unlock();
     std::unique_ptr<PrefetchedFile> file = ReadAndParse(path);
     lock.lock();
-    if (file) ++parsed;
-    slots[i].file = std::move(file);
     slots[i].step = Step::Done;
     changed.notify_all();
+    if (slots[i].handedOver) {
+      lock.unlock();
+      file.reset();  // the load read it meanwhile
+      lock.lock();
+      return;
+    }
+    if (file) ++parsed;
+    slots[i].file = std::move(file);
   }
 
   void Work(bool lister) {
@@ -147,12 +155,21 @@ std::unique_ptr<data::PrefetchedFile> DataPrefetch::Take(const std::string& key,
   auto it = s.byKey.find(key);
   if (it == s.byKey.end()) return nullptr;
   const size_t i = it->second;
-  if (s.slots[i].step == data::PrefetchState::Step::Waiting) {
-    s.slots[i].step = data::PrefetchState::Step::Reading;  // no worker has come to it: read it here
+  data::PrefetchState::Slot& slot = s.slots[i];
+  if (slot.handedOver) return nullptr;
+  if (slot.step == data::PrefetchState::Step::Waiting) {
+    slot.step = data::PrefetchState::Step::Reading;  // no worker has come to it: read it here
     s.Read(lock, i);
   }
-  s.changed.wait(lock, [&] { return s.slots[i].step == data::PrefetchState::Step::Done; });
-  std::unique_ptr<data::PrefetchedFile> file = std::move(s.slots[i].file);
+  // A worker at it is waited for a little; one that does not finish soon (a busy machine may leave it
+  // without a core) is not: the load reads the file itself, and what the worker makes is dropped.
+  constexpr auto kPatience = std::chrono::microseconds(500);
+  if (!s.changed.wait_for(lock, kPatience, [&] { return slot.step == data::PrefetchState::Step::Done; })) {
+    slot.handedOver = true;
+    return nullptr;
+  }
+  slot.handedOver = true;
+  std::unique_ptr<data::PrefetchedFile> file = std::move(slot.file);
   if (file && file->text != textNow) {
     Log::Debug("data: " + key + " changed after it was read ahead; it is parsed again");
     file.reset();

@@ -33,9 +33,10 @@ class DataPrefetch {
 
   const std::string& assetsDir() const;
   // The file `key` (a normalised path inside the assets folder) as read and parsed here, when it was
-  // read as `textNow` (what the load has just read): waits if a worker is at it, parses it on the
-  // calling thread if none has started it. Null when the file is not under the folder, was handed
-  // over already, could not be read or parsed, or has been edited since it was read here.
+  // read as `textNow` (what the load has just read): parses it on the calling thread if no worker
+  // has started it, waits half a millisecond for a worker that has. Null when the file is not under
+  // the folder, was asked for already, could not be read or parsed, has been edited since it was read
+  // here, or its worker did not finish in time: the load then parses it itself.
   std::unique_ptr<data::PrefetchedFile> Take(const std::string& key, std::string_view textNow);
 
   // Waits until the workers have read every file they will (for tests).
