@@ -220,6 +220,7 @@ int main(int argc, char** argv) {
     builds.catalog().UsePrefetch(prefetch);
     builds.BuildAhead(engine, 0);
     builds.catalog().UsePrefetch(nullptr);  // later loads read the files as they are then
+    launch.SetReadAhead(prefetch->parsed(), prefetch->taken());
   }
   prefetch.reset();
   launch.Mark("scene built");

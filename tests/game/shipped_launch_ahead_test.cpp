@@ -41,6 +41,9 @@ Started Launch(bool asTheProgram) {
   std::shared_ptr<DataPrefetch> prefetch;
   if (asTheProgram) {
     prefetch = std::make_shared<DataPrefetch>(ShippedAssetsDir());
+    // Every file parsed by the workers before the load asks (a launch usually finds most of them so;
+    // the ones it does not are parsed by the load, as a plain load parses all).
+    prefetch->WaitUntilRead();
     DataErrors errors;
     if (!source.Open(errors)) throw ShippedDataError(JoinErrors(errors));
     source.catalog().UsePrefetch(prefetch);
@@ -65,9 +68,8 @@ TEST(ShippedLaunchAhead, StartsTheSameGameAsAPlainLoad) {
   const Started plain = Launch(false);
   const Started ahead = Launch(true);
   EXPECT_TRUE(ahead.builtAhead) << "the first scene was built ahead and handed over by its load";
-  // Nearly every file the scene reaches was parsed on a worker (the one a worker had not reached yet
-  // is parsed by the load itself).
-  EXPECT_GT(ahead.filesTaken, 60);
+  // The shipped scene reaches over a hundred files, each taken from the workers.
+  EXPECT_GT(ahead.filesTaken, 100);
   EXPECT_GT(plain.levels, 1);
   EXPECT_EQ(ahead.levels, plain.levels);
   EXPECT_GT(plain.clips.size(), 10u);

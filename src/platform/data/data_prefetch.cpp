@@ -25,6 +25,7 @@ struct PrefetchState {
     uintmax_t size = 0;
     Step step = Step::Waiting;
     bool handedOver = false;               // what a worker still reading it makes is not wanted
+    bool byWorker = false;                 // read ahead, not by the load that asked for it
     std::unique_ptr<PrefetchedFile> file;  // null when done: not readable or not JSON
   };
 
@@ -73,7 +74,7 @@ struct PrefetchState {
   }
 
   // Reads slot `i`, which the caller has marked Reading, with the lock released meanwhile.
-  void Read(std::unique_lock<std::mutex>& lock, size_t i) {
+  void Read(std::unique_lock<std::mutex>& lock, size_t i, bool worker) {
     const std::string path = dir + "/" + slots[i].key;
     lock.unlock();
     std::unique_ptr<PrefetchedFile> file = ReadAndParse(path);
@@ -86,7 +87,8 @@ struct PrefetchState {
       lock.lock();
       return;
     }
-    if (file) ++parsed;
+    if (file && worker) ++parsed;
+    slots[i].byWorker = worker;
     slots[i].file = std::move(file);
   }
 
@@ -99,7 +101,7 @@ struct PrefetchState {
       if (next >= slots.size()) break;
       const size_t i = next++;
       slots[i].step = Step::Reading;
-      Read(lock, i);
+      Read(lock, i, true);
     }
   }
 };
@@ -159,7 +161,7 @@ std::unique_ptr<data::PrefetchedFile> DataPrefetch::Take(const std::string& key,
   if (slot.handedOver) return nullptr;
   if (slot.step == data::PrefetchState::Step::Waiting) {
     slot.step = data::PrefetchState::Step::Reading;  // no worker has come to it: read it here
-    s.Read(lock, i);
+    s.Read(lock, i, false);
   }
   // A worker at it is waited for a little; one that does not finish soon (a busy machine may leave it
   // without a core) is not: the load reads the file itself, and what the worker makes is dropped.
@@ -174,7 +176,7 @@ std::unique_ptr<data::PrefetchedFile> DataPrefetch::Take(const std::string& key,
     Log::Debug("data: " + key + " changed after it was read ahead; it is parsed again");
     file.reset();
   }
-  if (file) ++s.taken;
+  if (file && slot.byWorker) ++s.taken;
   return file;
 }
 

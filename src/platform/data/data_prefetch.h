@@ -41,7 +41,8 @@ class DataPrefetch {
 
   // Waits until the workers have read every file they will (for tests).
   void WaitUntilRead();
-  // Files read and parsed ahead, and of them handed to a load (for tests).
+  // Files read and parsed ahead by the workers, and of them handed to a load (for tests and the
+  // launch timeline).
   int parsed() const;
   int taken() const;
 

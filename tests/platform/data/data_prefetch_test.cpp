@@ -111,6 +111,7 @@ TEST(DataPrefetch, EachFileIsHandedOverOnceSoALaterLoadReadsTheFilesAsTheyAreThe
   TempDir dir;
   fs::copy(FixturesDir() + "/game", dir.path(), fs::copy_options::recursive);
   auto prefetch = std::make_shared<DataPrefetch>(dir.path(), 1);
+  prefetch->WaitUntilRead();
   AssetDatabase db;
   DataCatalog catalog(dir.path(), db);
   catalog.UsePrefetch(prefetch);
