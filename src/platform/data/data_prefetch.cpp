@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <unordered_map>
@@ -36,7 +37,8 @@ struct PrefetchState {
   bool stopping = false;
   std::vector<Slot> slots;  // fixed once listed
   std::unordered_map<std::string, size_t> byKey;
-  size_t next = 0;  // the first slot no worker has looked at
+  size_t next = 0;             // the first slot, by size, no worker has looked at
+  std::vector<size_t> urgent;  // slots a parsed file names, the next one wanted last
   int parsed = 0, taken = 0;
 #ifndef __EMSCRIPTEN__
   std::vector<std::thread> workers;
@@ -59,8 +61,41 @@ struct PrefetchState {
     std::lock_guard<std::mutex> lock(mutex);
     slots = std::move(found);
     for (size_t i = 0; i < slots.size(); ++i) byKey.emplace(slots[i].key, i);
+    // The build list first: it names the scenes, which name the rest.
+    if (auto b = byKey.find("build.json"); b != byKey.end()) urgent.push_back(b->second);
     listed = true;
     changed.notify_all();
+  }
+
+  // The files a document names, in about the order a load reaches them: the scenes of the build
+  // list; a file's includes, then its template files (and their includes), then the files spliced
+  // into its objects. Only an order to read in: the load finds its files itself.
+  static void Named(const Json& doc, std::vector<std::string>& out) {
+    if (!doc.is_object()) return;
+    auto strings = [&out](const Json& list) {
+      if (!list.is_array()) return;
+      for (const Json& item : list)
+        if (item.is_string()) out.push_back(item.get<std::string>());
+    };
+    if (auto it = doc.find("scenes"); it != doc.end()) strings(*it);
+    if (auto it = doc.find("include"); it != doc.end()) strings(*it);
+    if (auto it = doc.find("templates"); it != doc.end() && it->is_array())
+      for (const Json& t : *it) {
+        if (t.is_string()) out.push_back(t.get<std::string>());
+        if (t.is_object())
+          if (auto inc = t.find("include"); inc != t.end()) strings(*inc);
+      }
+    if (auto it = doc.find("objects"); it != doc.end()) Splices(*it, out, 0);
+  }
+  static void Splices(const Json& list, std::vector<std::string>& out, int depth) {
+    if (!list.is_array() || depth > 64) return;
+    for (const Json& e : list) {
+      if (!e.is_object()) continue;
+      if (auto inc = e.find("include"); inc != e.end() && inc->is_string() && e.size() == 1)
+        out.push_back(inc->get<std::string>());
+      else if (auto ch = e.find("children"); ch != e.end())
+        Splices(*ch, out, depth + 1);
+    }
   }
 
   static std::unique_ptr<PrefetchedFile> ReadAndParse(const std::string& path) {
@@ -78,7 +113,13 @@ struct PrefetchState {
     const std::string path = dir + "/" + slots[i].key;
     lock.unlock();
     std::unique_ptr<PrefetchedFile> file = ReadAndParse(path);
+    std::vector<std::string> named;
+    if (file) Named(*file->doc, named);
+    for (std::string& n : named) n = std::filesystem::path(n).lexically_normal().generic_string();
     lock.lock();
+    for (auto n = named.rbegin(); n != named.rend(); ++n)
+      if (auto at = byKey.find(*n); at != byKey.end() && slots[at->second].step == Step::Waiting)
+        urgent.push_back(at->second);
     slots[i].step = Step::Done;
     changed.notify_all();
     if (slots[i].handedOver) {
@@ -92,14 +133,44 @@ struct PrefetchState {
     slots[i].file = std::move(file);
   }
 
+  // A thread's allocations come from a heap of its own that the C library grows a few pages at a
+  // time, each step a call into the kernel that holds up every other thread's page faults (the main
+  // thread's above all) meanwhile: a worker parsing a share of the data made a few hundred of them.
+  // Grown once by about what a worker's documents take, in blocks small enough to come from that
+  // heap, it stays grown when they are freed; the last block is kept until the worker ends, so that
+  // freeing the others leaves one free run inside the heap instead of shrinking it back at once.
+  // The block kept is returned.
+  static void* GrowThreadHeap() {
+    constexpr size_t kBlock = 96 << 10, kBlocks = 16;
+    void* blocks[kBlocks];
+    for (void*& b : blocks) {
+      b = std::malloc(kBlock);
+      if (b) *static_cast<volatile char*>(b) = 0;
+    }
+    for (size_t i = 0; i + 1 < kBlocks; ++i) std::free(blocks[i]);
+    return blocks[kBlocks - 1];
+  }
+
   void Work(bool lister) {
+    struct Kept {
+      void* block;
+      ~Kept() { std::free(block); }
+    } kept{GrowThreadHeap()};
     if (lister) List();
     std::unique_lock<std::mutex> lock(mutex);
     changed.wait(lock, [this] { return listed || stopping; });
     while (!stopping) {
-      while (next < slots.size() && slots[next].step != Step::Waiting) ++next;
-      if (next >= slots.size()) break;
-      const size_t i = next++;
+      // What the files read so far name comes first (what a load will soon ask for), then the rest.
+      size_t i = slots.size();
+      while (!urgent.empty() && i == slots.size()) {
+        if (slots[urgent.back()].step == Step::Waiting) i = urgent.back();
+        urgent.pop_back();
+      }
+      if (i == slots.size()) {
+        while (next < slots.size() && slots[next].step != Step::Waiting) ++next;
+        if (next >= slots.size()) break;
+        i = next++;
+      }
       slots[i].step = Step::Reading;
       Read(lock, i, true);
     }
@@ -186,8 +257,8 @@ void DataPrefetch::WaitUntilRead() {
   s.changed.wait(lock, [&s] {
     if (!s.listed) return false;
     for (const auto& slot : s.slots)
-      if (slot.step == data::PrefetchState::Step::Reading) return false;
-    return s.next >= s.slots.size() || s.stopping;
+      if (slot.step != data::PrefetchState::Step::Done) return false;
+    return true;
   });
 }
 
