@@ -16,6 +16,7 @@
 #include "platform/data/data_error.h"
 #include "platform/data/data_prefetch.h"
 #include "platform/data/json_text.h"
+#include "platform/data/worker_threads.h"
 
 namespace horde::data {
 
@@ -144,7 +145,8 @@ class Loader {
   // ---- assets and templates (loader_assets.cpp) ----
   void StageAsset(const AssetEntry& e);
   bool ClaimId(const std::string& id, const Cursor& cur);
-  void PrepareAssets();
+  void PrepareAssets();  // started; JoinPrepares finishes it
+  void JoinPrepares();
   void BuildTemplate(TemplateEntry& t);
 
   // ---- objects (loader_objects.cpp) ----
@@ -213,6 +215,14 @@ class Loader {
   std::unordered_map<std::string, std::string> origin_;    // id -> "file at /pointer"
   std::unordered_map<std::string, bool> brokenIds_;        // defined, but failed: no cascade
   std::vector<PendingRef>* batch_ = nullptr;               // where references go while building
+
+  // Assets being prepared while the load goes on (PrepareAssets), what each said, and where in
+  // `errors_` their errors go. Last, so that the workers are done before anything here goes.
+  std::vector<std::pair<Asset*, AssetEntry>> preparing_;
+  std::vector<std::string> prepareMessages_;
+  std::vector<char> prepareUsable_;
+  size_t prepareErrorsAt_ = 0;
+  WorkerBatch prepareBatch_;
 };
 
 // The never-live scene that template prototypes are built in (and whose pointer they keep).

@@ -349,6 +349,7 @@ bool Loader::LoadFile(const std::string& file, FileRole role) {
   const size_t before = errors_.size();
   Gather(file, role, nullptr);
   Finish();
+  JoinPrepares();
   if (errors_.size() != before) {
     AddLines(before);
     return false;
@@ -370,6 +371,7 @@ bool Loader::BuildScene(Scene& stage, const std::string& file, const std::string
   SourceFile* f = Gather(file, FileRole::Scene, nullptr, text);
   Finish();
   if (!f || !f->ok) {
+    JoinPrepares();
     AddLines(before);
     return false;
   }
@@ -388,6 +390,7 @@ bool Loader::BuildScene(Scene& stage, const std::string& file, const std::string
   ResolveAll(batch);
   batch_ = nullptr;
   RunChecks(0);
+  JoinPrepares();
   if (errors_.size() != before) {
     AddLines(before);
     return false;

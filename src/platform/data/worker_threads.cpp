@@ -1,30 +1,54 @@
 #include "platform/data/worker_threads.h"
 
 #include <algorithm>
-#include <atomic>
-#include <vector>
-#ifndef __EMSCRIPTEN__
-#include <thread>
-#endif
 
 namespace horde::data {
 
-void RunOnWorkers(size_t count, const std::function<void(size_t)>& work) {
+namespace {
+// Helpers beside the calling thread: a few, and never more than there are other cores.
+size_t Helpers(size_t count) {
 #ifdef __EMSCRIPTEN__
-  for (size_t i = 0; i < count; ++i) work(i);
+  (void)count;
+  return 0;
 #else
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  const size_t helpers = std::min<size_t>({count > 0 ? count - 1 : 0, cores - 1, 5});
-  std::atomic<size_t> next{0};
-  auto run = [&] {
-    for (size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < count;) work(i);
-  };
-  std::vector<std::thread> threads;
-  threads.reserve(helpers);
-  for (size_t i = 0; i < helpers; ++i) threads.emplace_back(run);
-  run();
-  for (std::thread& t : threads) t.join();
+  return std::min<size_t>({count, cores - 1, 5});
 #endif
+}
+}  // namespace
+
+void RunOnWorkers(size_t count, const std::function<void(size_t)>& work) {
+  WorkerBatch batch;
+  batch.Start(count, work);
+  batch.Join();
+}
+
+void WorkerBatch::Start(size_t count, std::function<void(size_t)> work) {
+  Join();
+  count_ = count;
+  work_ = std::move(work);
+  next_ = 0;
+#ifndef __EMSCRIPTEN__
+  // One piece is left for the calling thread's Join.
+  const size_t helpers = Helpers(count > 0 ? count - 1 : 0);
+  threads_.reserve(helpers);
+  for (size_t i = 0; i < helpers; ++i) threads_.emplace_back([this] { Run(); });
+#endif
+}
+
+void WorkerBatch::Run() {
+  for (size_t i; (i = next_.fetch_add(1, std::memory_order_relaxed)) < count_;) work_(i);
+}
+
+void WorkerBatch::Join() {
+  if (count_ == 0) return;
+  Run();
+#ifndef __EMSCRIPTEN__
+  for (std::thread& t : threads_) t.join();
+  threads_.clear();
+#endif
+  count_ = 0;
+  work_ = nullptr;
 }
 
 }  // namespace horde::data

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "data_test_types.h"
@@ -47,6 +48,10 @@ struct AfterReadAhead {
   const char* expected;                                // in the outcome, the same with or without
   bool levelTaken;                                     // the level file's early document was used
 };
+
+void PrintTo(const AfterReadAhead& c, std::ostream* os) {
+  *os << c.what;
+}
 
 class DataPrefetchLoad : public ::testing::TestWithParam<AfterReadAhead> {
  protected:
