@@ -14,7 +14,9 @@
 #include "platform/core/asset_database.h"
 #include "platform/core/scene.h"
 #include "platform/data/data_error.h"
+#include "platform/data/data_prefetch.h"
 #include "platform/data/json_text.h"
+#include "platform/data/worker_threads.h"
 
 namespace horde::data {
 
@@ -39,6 +41,7 @@ struct CatalogState {
   std::map<std::string, ParsedText, std::less<>> parsed;     // placing files only
   std::map<std::string, std::string, std::less<>> idOrigin;  // id -> "file at /pointer"
   std::set<std::string, std::less<>> reached;                // every file any load has read
+  std::shared_ptr<DataPrefetch> prefetch;                    // files read ahead, if any
 };
 
 // What references resolve against.
@@ -122,20 +125,27 @@ class Loader {
 
   // `text`, when given, stands for the scene file's contents (tests, the fuzzer).
   bool LoadScene(Scene& target, const std::string& file, const std::string* text = nullptr);
+  // LoadScene in two steps: everything but the hand-over into `stage` (a scene like the target, not
+  // live), false with the errors said; then, after a good build only, the assets and templates into
+  // the database and the objects into `target`.
+  bool BuildScene(Scene& stage, const std::string& file, const std::string* text = nullptr);
+  void HandOver(Scene& stage, Scene& target);
   bool LoadFile(const std::string& file, FileRole role);
-  // LoadScene in steps, for a build spread over frames: read the files, stage what they define,
+  // BuildScene in steps, for a build spread over frames: read the files, stage what they define,
   // build the scene's object entries one at a time, resolve the references, run the checks a few at
-  // a time, move the objects into the target scene (AdoptScene: false when the load failed), and
-  // last add what the files define to the database (EndScene, the result).
-  void BeginSceneRead(Scene& target, const std::string& file, const std::string* text = nullptr);
+  // a time, then EndSceneBuild (its result). HandOver in two: the objects into the target, then
+  // the database.
+  void BeginSceneRead(Scene& stage, const std::string& file, const std::string* text = nullptr);
   void BeginSceneStage();
   bool SceneEntriesLeft() const;
   void BuildSceneEntry();
   void ResolveScene();
   bool SceneChecksLeft() const;
   void RunSceneChecks(size_t count);
-  bool AdoptScene();
-  bool EndScene();
+  bool EndSceneBuild();
+  void JoinPreparing() { JoinPrepares(); }
+  void MoveObjects(Scene& stage, Scene& target);
+  void Commit();
 
  private:
   // ---- files (loader_files.cpp) ----
@@ -145,12 +155,12 @@ class Loader {
   void ScanSplices(SourceFile& f, const Json& list, Cursor& cur, int depth);
   void MakeVisibleFromCatalog(const std::string& path);
   bool Finish();  // stage, prepare, build templates; true when no error so far
-  void Commit();
 
   // ---- assets and templates (loader_assets.cpp) ----
   void StageAsset(const AssetEntry& e);
   bool ClaimId(const std::string& id, const Cursor& cur);
-  void PrepareAssets();
+  void PrepareAssets();  // started; JoinPrepares finishes it
+  void JoinPrepares();
   void BuildTemplate(TemplateEntry& t);
 
   // ---- objects (loader_objects.cpp) ----
@@ -168,6 +178,8 @@ class Loader {
   void ApplyOverrides(GameObject& instance, const Json& list, Cursor& cur, const RefScope& scope);
   Component* OverrideTarget(GameObject& target, const Json& override, Cursor& cur);
   void QueueInstanceChecks(GameObject& g, const Cursor& cur, const std::string& pointer, size_t overridden);
+  void QueueInstanceChecks(GameObject& g, const Cursor& cur, const std::string& pointer, size_t overridden,
+                           size_t overridesEnd);
 
   // ---- fields (loader_fields.cpp) ----
   struct FieldCtx {
@@ -239,22 +251,28 @@ class Loader {
   bool deferTopChildren_ = false;
   std::deque<DeferredChildren> deferred_;
 
-  // A scene load in steps, between them.
+  // A scene build in steps, between them.
   struct SceneSteps {
-    Scene* target = nullptr;
+    Scene* stage = nullptr;  // built apart, moved into the target only when complete
     SourceFile* file = nullptr;
     size_t errorsBefore = 0;
     bool failed = false;
-    std::unique_ptr<Scene> stage;  // built apart, moved into `target` only when complete
     std::vector<PendingRef> batch;
     const Json* objects = nullptr;
     size_t next = 0;
     size_t checksRun = 0;
-    bool adopted = false;
     Cursor cur;
     RefScope scope;
   };
   SceneSteps steps_;
+
+  // Assets being prepared while the load goes on (PrepareAssets), what each said, and where in
+  // `errors_` their errors go. Last, so that the workers are done before anything here goes.
+  std::vector<std::pair<Asset*, AssetEntry>> preparing_;
+  std::vector<std::string> prepareMessages_;
+  std::vector<char> prepareUsable_;
+  size_t prepareErrorsAt_ = 0;
+  WorkerBatch prepareBatch_;
 };
 
 // The never-live scene that template prototypes are built in (and whose pointer they keep).

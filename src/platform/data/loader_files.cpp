@@ -138,10 +138,18 @@ SourceFile* Loader::Gather(const std::string& path, FileRole role, const Cursor*
       Error(&f.path, "", missing ? "missing file (looked in " + assetsDir_ + ")" : readError);
     return &f;
   }
+  // Parsed ahead on a worker, when the launch started that, and used only for the very text read now
+  // (a file edited since is parsed again here).
+  std::unique_ptr<PrefetchedFile> ahead = !text && catalog_.prefetch && catalog_.prefetch->assetsDir() == assetsDir_
+                                              ? catalog_.prefetch->Take(key, content)
+                                              : nullptr;
   std::string where, message;
   auto kept = IsPlacing(role) ? catalog_.parsed.find(key) : catalog_.parsed.end();
   if (kept != catalog_.parsed.end() && kept->second.text == content) {
     f.parsed = kept->second.doc;
+  } else if (ahead) {
+    f.parsed = ahead->doc;
+    if (IsPlacing(role)) catalog_.parsed[key] = {content, std::move(ahead->doc)};
   } else {
     auto doc = std::make_shared<Json>();
     if (!ParseJson(content, *doc, where, message)) {
@@ -342,6 +350,7 @@ bool Loader::LoadFile(const std::string& file, FileRole role) {
   const size_t before = errors_.size();
   Gather(file, role, nullptr);
   Finish();
+  JoinPrepares();
   if (errors_.size() != before) {
     AddLines(before);
     return false;
@@ -351,19 +360,25 @@ bool Loader::LoadFile(const std::string& file, FileRole role) {
 }
 
 bool Loader::LoadScene(Scene& target, const std::string& file, const std::string* text) {
-  BeginSceneRead(target, file, text);
+  Scene stage(target.engine(), target.name(), target.buildIndex());
+  if (!BuildScene(stage, file, text)) return false;
+  HandOver(stage, target);
+  return true;
+}
+
+bool Loader::BuildScene(Scene& stage, const std::string& file, const std::string* text) {
+  BeginSceneRead(stage, file, text);
   BeginSceneStage();
   while (SceneEntriesLeft()) BuildSceneEntry();
   ResolveScene();
   RunSceneChecks(checks_.size());
-  AdoptScene();
-  return EndScene();
+  return EndSceneBuild();
 }
 
-void Loader::BeginSceneRead(Scene& target, const std::string& file, const std::string* text) {
+void Loader::BeginSceneRead(Scene& stage, const std::string& file, const std::string* text) {
   Template::StaticType();
   steps_ = SceneSteps{};
-  steps_.target = &target;
+  steps_.stage = &stage;
   steps_.errorsBefore = errors_.size();
   steps_.file = Gather(file, FileRole::Scene, nullptr, text);
 }
@@ -375,9 +390,9 @@ void Loader::BeginSceneStage() {
     s.failed = true;
     return;
   }
-  s.stage = std::make_unique<Scene>(s.target->engine(), s.target->name(), s.target->buildIndex());
+  // Built apart and moved in only when complete, so a failed load leaves the target untouched.
   deferTopChildren_ = true;
-  s.scope.scene = s.stage.get();
+  s.scope.scene = s.stage;
   s.cur = Cursor{&s.file->path, ""};
   if (s.file->doc().is_object())
     if (auto objects = s.file->doc().find("objects"); objects != s.file->doc().end()) {
@@ -438,31 +453,32 @@ void Loader::RunSceneChecks(size_t count) {
   s.checksRun = to;
 }
 
-bool Loader::AdoptScene() {
+bool Loader::EndSceneBuild() {
   SceneSteps& s = steps_;
   if (!s.failed) {
     RunSceneChecks(checks_.size());  // any left
     checks_.clear();
     checkPointers_.clear();
-    s.failed = errors_.size() != s.errorsBefore;
   }
-  if (s.failed) {
+  JoinPrepares();
+  if (s.failed || errors_.size() != s.errorsBefore) {
+    s.failed = true;
     AddLines(s.errorsBefore);
     return false;
   }
-  Scene& stage = *s.stage;
-  std::vector<std::unique_ptr<GameObject>> roots;
-  roots.reserve(stage.rootCount());
-  while (stage.rootCount() > 0) roots.push_back(stage.DetachRoot(stage.root(stage.rootCount() - 1)));
-  for (auto it = roots.rbegin(); it != roots.rend(); ++it) s.target->AdoptRoot(std::move(*it));
-  s.adopted = true;
   return true;
 }
 
-bool Loader::EndScene() {
-  if (!steps_.adopted) return false;
+void Loader::HandOver(Scene& stage, Scene& target) {
   Commit();
-  return true;
+  MoveObjects(stage, target);
+}
+
+void Loader::MoveObjects(Scene& stage, Scene& target) {
+  std::vector<std::unique_ptr<GameObject>> roots;
+  roots.reserve(stage.rootCount());
+  while (stage.rootCount() > 0) roots.push_back(stage.DetachRoot(stage.root(stage.rootCount() - 1)));
+  for (auto it = roots.rbegin(); it != roots.rend(); ++it) target.AdoptRoot(std::move(*it));
 }
 
 }  // namespace horde::data
