@@ -12,6 +12,7 @@ class Singleton : public Component {
  public:
   static Singleton* Instance;
   static int created;
+  static int updatesAtDestroy;  // of the last one destroyed, read after it is gone
   int updates = 0;
   void OnCreate() override {
     Instance = this;
@@ -20,11 +21,13 @@ class Singleton : public Component {
   void OnUpdate() override { ++updates; }
   void OnDestroy() override {
     if (Instance == this) Instance = nullptr;
+    updatesAtDestroy = updates;
   }
   void Tick() { ++updates; }
 };
 Singleton* Singleton::Instance = nullptr;
 int Singleton::created = 0;
+int Singleton::updatesAtDestroy = -1;
 HORDE_DEFINE_COMPONENT(Singleton)
 void Singleton::Describe(TypeBuilder<Singleton>& b) {
   b.Op("Tick", &Singleton::Tick);
@@ -160,7 +163,7 @@ TEST(SceneLoadTest, TheSceneATwoFrameLoadReplacesIsTakenDownAFrameLaterAndTouche
   ASSERT_TRUE(old.Get()) << "the old scene waits, whole";
   const int menuUpdates = menu->updates;
   world.Frames(1);  // the new scene's first frame; the old one is taken down at its end
-  EXPECT_EQ(menu->updates, menuUpdates) << "not updated while it waits";
+  EXPECT_EQ(Singleton::updatesAtDestroy, menuUpdates) << "not updated while it waits";
   EXPECT_FALSE(old.Get()) << "gone after the new scene's first frame";
   EXPECT_EQ(Singleton::Instance, level) << "its destroy hook left the new instance alone";
   EXPECT_GT(level->updates, 0);
