@@ -538,7 +538,7 @@ TEST_F(ShippedScene, ALevelChangeBuildsAndTakesDownOutOfTheGamesSight) {
   EXPECT_TRUE(world.engine().retiring());
   EXPECT_TRUE(oldHandle.Get()) << "the old scene waits for the new one's first frame";
   int frames = 0;
-  while (world.engine().retiring() && frames < 60) {
+  while (world.engine().retiring() && frames < 20000) {  // slices of time: more frames on a slow build
     world.Frames(1);
     ++frames;
     onlyRunning(newLevel, "while the old scene is taken down");

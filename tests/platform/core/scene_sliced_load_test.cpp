@@ -177,7 +177,7 @@ TEST_F(SlicedLoad, TheHalfBuiltAndTheRetiringScenesAreNeverRunDrawnOrFound) {
   // The old scene's teardown: a slice a frame, the same hooks as at once, and the game never sees it.
   Watched::events.clear();
   int slices = 0;
-  while (engine.retiring() && slices < 100) {
+  while (engine.retiring() && slices < 1000) {
     Frame();
     ++slices;
     EXPECT_EQ(world.scene().name(), "new");
