@@ -7,6 +7,8 @@
 // a level played before in the run are summed apart from first plays; the allocations of the frames
 // between changes (steady play) are summed too, with the physics library's calls into the system heap.
 // HORDE_LEVEL_CHANGES changes the number of levels played (12 by default: seven, then five levels of the loop again).
+// HORDE_ALLOCATION_SITES=1 also lists where the allocations of steady play come from (their call
+// stacks, most frequent first); the frames then take longer, so read no times from such a run.
 // As at the first launch of an install, what a launch makes is read from the cache the build ships (so a first play of
 // a level finds its navigation mesh there); HORDE_SHIPPED_CACHE names another, empty for none.
 #include <benchmark/benchmark.h>
@@ -23,6 +25,7 @@
 #include <vector>
 
 #include "allocation_count.h"
+#include "allocation_sites.h"
 #include "app/all_types.h"
 #include "app/autoplay.h"
 #include "game_flow/level_control.h"
@@ -62,6 +65,11 @@ std::string ShippedCache() {
 #else
   return "";
 #endif
+}
+
+bool ListAllocationSites() {
+  const char* env = std::getenv("HORDE_ALLOCATION_SITES");
+  return env && *env && std::string(env) != "0";
 }
 
 int LevelsWanted() {
@@ -173,15 +181,30 @@ void BM_LevelChanges(benchmark::State& state) {
       long long pendingAllocs = 0, pendingLibrary = 0;
       long long previousAllocs = 0;
       const long long maxFrames = 60LL * 60 * 20 * levels;  // far beyond any level's length
+      const bool sites = ListAllocationSites();
+      if (sites) {
+        test::AllocationSites::Start();
+        test::AllocationSites::Off();
+      }
       while (!bot.finished() && frames++ < maxFrames) {
         watch.loaded = false;
         const long long allocs = test::AllocationCount();
         const long long library = physics_detail::LibraryHeap().systemAllocations;
         const Clock::time_point t0 = Clock::now();
+        if (sites) test::AllocationSites::On();
         engine.Tick();
+        if (sites) test::AllocationSites::Off();
         const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
         const long long a = test::AllocationCount() - allocs;
         const long long lib = physics_detail::LibraryHeap().systemAllocations - library;
+        if (sites) {
+          // The frame before is steady play once this one shows it did not build a scene.
+          if (pendingSteady && !watch.loaded)
+            test::AllocationSites::Keep();
+          else
+            test::AllocationSites::Drop();
+          test::AllocationSites::Hold();
+        }
         if (watch.loaded) {
           if (open) windows.push_back(*open);
           open = Window{};
@@ -218,6 +241,7 @@ void BM_LevelChanges(benchmark::State& state) {
         open.reset();
       }
       if (open) windows.push_back(*open);
+      if (sites) test::AllocationSites::Stop();
       engine.RemoveSystem(&watch);
       engine.RemoveSystem(&input);
       engine.RemoveSystem(&bot);
@@ -258,6 +282,7 @@ void BM_LevelChanges(benchmark::State& state) {
               steadyFrames, steadyPerFrame, steadyAllocating, steadyMax);
   std::printf("  steady play: %lld calls into the system heap by the physics library\n", steadyLibrary);
   std::fflush(stdout);
+  if (ListAllocationSites()) test::AllocationSites::Print(stdout);
   state.counters["steady_allocs_per_frame"] = steadyPerFrame;
   state.counters["start_ms"] = startLoad * ms;
   state.counters["first_longest_ms"] = firstLongest * ms;
