@@ -44,6 +44,7 @@
 #include "platform/sdk/simulated_sdks.h"
 #include "platform/storage/settings.h"
 #include "platform/storage/settings_store.h"
+#include "platform/storage/sqlite_heap.h"
 #include "platform/ui/icon_atlas.h"
 #include "platform/ui/ui.h"
 
@@ -114,6 +115,7 @@ void BM_LevelChanges(benchmark::State& state) {
   double startLoad = 0;
   long long steadyFrames = 0, steadyAllocs = 0, steadyAllocating = 0, steadyMax = 0;
   long long steadyLibrary = 0;  // the physics library's calls into the system heap in steady play
+  long long steadySqlite = 0, steadySqliteBlocks = 0;  // SQLite's, and the blocks it took from its heap
   for (auto _ : state) {
     windows.clear();
     DerivedCache::SetDirectory("");
@@ -178,7 +180,7 @@ void BM_LevelChanges(benchmark::State& state) {
       long long frames = 0;
       double previousSeconds = 0;
       bool pendingSteady = false;
-      long long pendingAllocs = 0, pendingLibrary = 0;
+      long long pendingAllocs = 0, pendingLibrary = 0, pendingSqlite = 0, pendingSqliteBlocks = 0;
       long long previousAllocs = 0;
       const long long maxFrames = 60LL * 60 * 20 * levels;  // far beyond any level's length
       const bool sites = ListAllocationSites();
@@ -190,6 +192,7 @@ void BM_LevelChanges(benchmark::State& state) {
         watch.loaded = false;
         const long long allocs = test::AllocationCount();
         const long long library = physics_detail::LibraryHeap().systemAllocations;
+        const storage_detail::SqliteHeapStats sqliteBefore = storage_detail::SqliteHeap();
         const Clock::time_point t0 = Clock::now();
         if (sites) test::AllocationSites::On();
         engine.Tick();
@@ -197,6 +200,9 @@ void BM_LevelChanges(benchmark::State& state) {
         const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
         const long long a = test::AllocationCount() - allocs;
         const long long lib = physics_detail::LibraryHeap().systemAllocations - library;
+        const storage_detail::SqliteHeapStats sqliteAfter = storage_detail::SqliteHeap();
+        const long long sql = sqliteAfter.systemAllocations - sqliteBefore.systemAllocations;
+        const long long sqlBlocks = sqliteAfter.allocations - sqliteBefore.allocations;
         if (sites) {
           // The frame before is steady play once this one shows it did not build a scene.
           if (pendingSteady && !watch.loaded)
@@ -223,10 +229,14 @@ void BM_LevelChanges(benchmark::State& state) {
           if (pendingAllocs > 0) ++steadyAllocating;
           steadyMax = std::max(steadyMax, pendingAllocs);
           steadyLibrary += pendingLibrary;
+          steadySqlite += pendingSqlite;
+          steadySqliteBlocks += pendingSqliteBlocks;
         }
         pendingSteady = !open;
         pendingAllocs = a;
         pendingLibrary = lib;
+        pendingSqlite = sql;
+        pendingSqliteBlocks = sqlBlocks;
         if (!open) continue;
         Add(*open, seconds, a);
         if (--framesLeft > 0) continue;
@@ -281,6 +291,11 @@ void BM_LevelChanges(benchmark::State& state) {
   std::printf("  steady play: %lld frames, %.3f allocations a frame, %lld frames allocate, the most %lld in one\n",
               steadyFrames, steadyPerFrame, steadyAllocating, steadyMax);
   std::printf("  steady play: %lld calls into the system heap by the physics library\n", steadyLibrary);
+  if (storage_detail::SqliteHeap().installed)
+    std::printf("  steady play: %lld calls into the system heap by SQLite (%lld blocks from its pooled heap)\n",
+                steadySqlite, steadySqliteBlocks);
+  else
+    std::printf("  steady play: SQLite's calls into the system heap are not counted (its heap was not installed)\n");
   std::fflush(stdout);
   if (ListAllocationSites()) test::AllocationSites::Print(stdout);
   state.counters["steady_allocs_per_frame"] = steadyPerFrame;
