@@ -5,16 +5,21 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "allocation_counter.h"
 #include "app/all_types.h"
 #include "app/autoplay.h"
+#include "combat/boss_control.h"
 #include "combat/enemy_behavior.h"
 #include "economy/currency_manager.h"
 #include "feedback/effect_control.h"
 #include "game_flow/level_control.h"
+#include "game_flow/road_selection.h"
+#include "game_flow/stage_item.h"
 #include "game_flow/stored_keys.h"
 #include "platform/audio/audio_engine.h"
 #include "platform/core/log.h"
@@ -27,12 +32,14 @@
 #include "platform/sdk/simulated_sdks.h"
 #include "platform/storage/settings.h"
 #include "platform/storage/settings_store.h"
+#include "platform/storage/sqlite_heap.h"
 #include "platform/ui/button.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui.h"
 #include "screens/game_ui_control.h"
 #include "shipped_scene_loader.h"
 #include "test_world.h"
+#include "weapon_kit/inventory.h"
 
 namespace horde::test {
 namespace {
@@ -246,6 +253,148 @@ TEST_F(SteadyPlay, PlayingALevelWithTheUpgradeScreenAndFightsAllocatesNothingAft
   EXPECT_GT(dead - deadAtStart, 3) << "enemies died in its fights";
   EXPECT_EQ(allocations, 0) << allocating << " of " << counted << " frames allocated, the most " << worst << " in one";
   EXPECT_EQ(libraryCalls, 0) << "calls into the system heap by the physics library";
+}
+
+// The whole game as a player meets it, every shipped level played by the built-in player to its
+// end screen and on through its claim: the upgrade screen before each level, the pickups flying to
+// the player, the roads taken, the power-up gun drawn from its crate and handed back, the barrels'
+// blasts, the boss fights, the end screens with their captions, the advertisement after a claim.
+// Outside the frames of a level change (the frame before a scene goes live, that one and the three
+// that set the new level up), no frame touches the heap: not the game, not the bot that plays it
+// (counted apart), not the physics library's heap, not SQLite's heap under the store's writes.
+TEST_F(SteadyPlay, EveryShippedLevelPlayedToItsEndAllocatesNothingOutsideTheLevelChanges) {
+  class LoadWatch : public FrameSystem {
+   public:
+    void SceneLoaded(Scene&) override { loaded = true; }
+    bool loaded = false;
+  } watch;
+  Log::StopCapture();  // the tests' log capture keeps every line (the game keeps none)
+  constexpr int kLevels = 7;
+  app::Autoplay bot(scripted_, kLevels);
+  class Player : public FrameSystem {
+   public:
+    explicit Player(app::Autoplay& b) : bot(b) {}
+    void SampleInput() override {
+      const long long before = AllocationCount();
+      bot.SampleInput();
+      own += AllocationCount() - before;
+    }
+    void SceneLoaded(Scene& scene) override { bot.SceneLoaded(scene); }
+    app::Autoplay& bot;
+    long long own = 0;
+  } player(bot);
+  Add(player);
+  Add(input_);
+  Add(watch);
+
+  struct Frame {
+    long long game = 0, bot = 0, library = 0, sqlite = 0;
+  };
+  struct Tally {
+    long long frames = 0, allocating = 0, game = 0, bot = 0, library = 0, sqlite = 0, worst = 0;
+    int firstLevel = -1;  // the level index shown when the first allocating frame ran
+    void Add(const Frame& f, int level) {
+      ++frames;
+      game += f.game;
+      bot += f.bot;
+      library += f.library;
+      sqlite += f.sqlite;
+      const long long all = f.game + f.bot + f.library + f.sqlite;
+      if (all > 0 && allocating++ == 0) firstLevel = level;
+      worst = std::max(worst, all);
+    }
+  } tally;
+  auto levelShown = [] { return LevelControl::Instance ? LevelControl::Instance->ActiveLevel : -1; };
+
+  // What the run went through, looked at between frames (outside the count).
+  long long endScreenFrames = 0, sqliteBlocks = 0;
+  int itemsTaken = 0, roadsTaken = 0, bossesDown = 0, powerUpsDrawn = 0, powerUpsHandedBack = 0;
+  int itemsHere = 0, roadsHere = 0, bossesHere = 0;
+  bool powerUpHeld = false;
+  auto look = [&] {
+    std::vector<StageItem*> items;
+    world_.scene().FindObjectsOfType<StageItem>(items, true);
+    int n = 0;
+    for (const StageItem* i : items) n += i->IsUsed ? 1 : 0;
+    itemsHere = std::max(itemsHere, n);
+    std::vector<RoadSelection*> roads;
+    world_.scene().FindObjectsOfType<RoadSelection>(roads, true);
+    n = 0;
+    for (const RoadSelection* r : roads) n += r->IsUsed ? 1 : 0;
+    roadsHere = std::max(roadsHere, n);
+    std::vector<BossControl*> bosses;
+    world_.scene().FindObjectsOfType<BossControl>(bosses, true);
+    n = 0;
+    for (const BossControl* b : bosses) n += b->IsDead ? 1 : 0;
+    bossesHere = std::max(bossesHere, n);
+    std::vector<Inventory*> inventories;
+    world_.scene().FindObjectsOfType<Inventory>(inventories, true);
+    bool held = false;
+    for (const Inventory* i : inventories) held = held || i->PowerUpWeapon;
+    if (held && !powerUpHeld) ++powerUpsDrawn;
+    if (!held && powerUpHeld) ++powerUpsHandedBack;
+    powerUpHeld = held;
+  };
+  auto levelChanged = [&] {
+    itemsTaken += std::exchange(itemsHere, 0);
+    roadsTaken += std::exchange(roadsHere, 0);
+    bossesDown += std::exchange(bossesHere, 0);
+    powerUpHeld = false;
+  };
+
+  constexpr int kFramesAfterLoad = 3;
+  int sinceLoad = 0;             // the launch's load has just gone live
+  std::optional<Frame> pending;  // a frame of play, counted once the next shows it built no scene
+  int pendingLevel = -1;
+  for (long long frame = 0; frame < 60LL * 60 * 20 * kLevels && !bot.finished(); ++frame) {
+    watch.loaded = false;
+    Frame f;
+    const long long before = AllocationCount(), botBefore = player.own;
+    const long long libraryBefore = physics_detail::LibraryHeap().systemAllocations;
+    const storage_detail::SqliteHeapStats sqliteBefore = storage_detail::SqliteHeap();
+    world_.Frames(1);
+    const storage_detail::SqliteHeapStats sqliteAfter = storage_detail::SqliteHeap();
+    f.bot = player.own - botBefore;
+    f.game = AllocationCount() - before - f.bot;
+    f.library = physics_detail::LibraryHeap().systemAllocations - libraryBefore;
+    f.sqlite = sqliteAfter.systemAllocations - sqliteBefore.systemAllocations;
+    if (watch.loaded) {
+      pending.reset();  // the frame before built the scene (a load spread over two frames)
+      sinceLoad = 0;
+      levelChanged();
+      continue;
+    }
+    if (pending) tally.Add(*pending, pendingLevel);
+    pending.reset();
+    if (++sinceLoad <= kFramesAfterLoad) continue;
+    pending = f;
+    pendingLevel = levelShown();
+    sqliteBlocks += sqliteAfter.allocations - sqliteBefore.allocations;
+    const GameUIControl* ui = GameUIControl::Instance;
+    if (ui && ui->EndGamePanel && ui->EndGamePanel->activeInHierarchy()) ++endScreenFrames;
+    if (frame % 20 == 0) look();
+  }
+  if (pending) tally.Add(*pending, pendingLevel);
+  levelChanged();
+
+  ASSERT_TRUE(bot.finished()) << "the bot played " << bot.levelsPlayed() << " of " << kLevels << " levels";
+  EXPECT_EQ(bot.wins(), kLevels) << "and won each";
+  EXPECT_GT(tally.frames, 60LL * 40 * kLevels) << "frames of play (the levels take about 48 s of game time each)";
+  EXPECT_GT(endScreenFrames, 60 * kLevels) << "frames of the end screens";
+  EXPECT_GE(itemsTaken, 3) << "pickups taken";
+  EXPECT_GE(roadsTaken, 3) << "roads taken";
+  EXPECT_GE(bossesDown, 2) << "bosses fought down";
+  EXPECT_GE(powerUpsDrawn, 1) << "power-up guns drawn from their crates";
+  EXPECT_GE(powerUpsHandedBack, 1) << "and handed back";
+  EXPECT_GT(sdks_.ads().shownCount(AdType::Interstitial), 0) << "advertisements after a claim";
+  EXPECT_GT(sqliteBlocks, 1000) << "the store's writes in play went through SQLite's heap";
+
+  EXPECT_EQ(tally.game, 0) << tally.allocating << " of " << tally.frames << " frames allocated, the most "
+                           << tally.worst << " in one; the first in level index " << tally.firstLevel;
+  EXPECT_EQ(tally.bot, 0) << "allocations by the bot";
+  EXPECT_EQ(tally.library, 0) << "calls into the system heap by the physics library";
+  EXPECT_TRUE(storage_detail::SqliteHeap().installed) << "SQLite's heap was installed before SQLite started";
+  EXPECT_EQ(tally.sqlite, 0) << "calls into the system heap by SQLite";
 }
 
 }  // namespace
