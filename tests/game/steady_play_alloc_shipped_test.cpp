@@ -16,6 +16,7 @@
 #include "combat/boss_control.h"
 #include "combat/enemy_behavior.h"
 #include "economy/currency_manager.h"
+#include "economy/weapon_upgrade_ui.h"
 #include "feedback/effect_control.h"
 #include "game_flow/level_control.h"
 #include "game_flow/road_selection.h"
@@ -292,19 +293,27 @@ TEST_F(SteadyPlay, EveryShippedLevelPlayedToItsEndAllocatesNothingOutsideTheLeve
   };
   struct Tally {
     long long frames = 0, allocating = 0, game = 0, bot = 0, library = 0, sqlite = 0, worst = 0;
-    int firstLevel = -1;  // the level index shown when the first allocating frame ran
-    void Add(const Frame& f, int level) {
+    int firstLevel = -1;       // the level index shown when the first allocating frame ran
+    long long byPart[4] = {};  // allocations before the start, in the fights, on the upgrade and end screens
+    void Add(const Frame& f, int level, int part) {
       ++frames;
       game += f.game;
       bot += f.bot;
       library += f.library;
       sqlite += f.sqlite;
       const long long all = f.game + f.bot + f.library + f.sqlite;
+      byPart[part] += all;
       if (all > 0 && allocating++ == 0) firstLevel = level;
       worst = std::max(worst, all);
     }
   } tally;
   auto levelShown = [] { return LevelControl::Instance ? LevelControl::Instance->ActiveLevel : -1; };
+  auto partShown = [] {
+    const GameUIControl* ui = GameUIControl::Instance;
+    if (ui && ui->EndGamePanel && ui->EndGamePanel->activeInHierarchy()) return 3;
+    if (WeaponUpgradeUI::Instance && WeaponUpgradeUI::Instance->IsUpgradingOn) return 2;
+    return LevelControl::Instance && LevelControl::Instance->LevelStarted ? 1 : 0;
+  };
 
   // What the run went through, looked at between frames (outside the count).
   long long endScreenFrames = 0, sqliteBlocks = 0;
@@ -345,7 +354,7 @@ TEST_F(SteadyPlay, EveryShippedLevelPlayedToItsEndAllocatesNothingOutsideTheLeve
   constexpr int kFramesAfterLoad = 3;
   int sinceLoad = 0;             // the launch's load has just gone live
   std::optional<Frame> pending;  // a frame of play, counted once the next shows it built no scene
-  int pendingLevel = -1;
+  int pendingLevel = -1, pendingPart = 0;
   for (long long frame = 0; frame < 60LL * 60 * 20 * kLevels && !bot.finished(); ++frame) {
     watch.loaded = false;
     Frame f;
@@ -364,17 +373,17 @@ TEST_F(SteadyPlay, EveryShippedLevelPlayedToItsEndAllocatesNothingOutsideTheLeve
       levelChanged();
       continue;
     }
-    if (pending) tally.Add(*pending, pendingLevel);
+    if (pending) tally.Add(*pending, pendingLevel, pendingPart);
     pending.reset();
     if (++sinceLoad <= kFramesAfterLoad) continue;
     pending = f;
     pendingLevel = levelShown();
+    pendingPart = partShown();
     sqliteBlocks += sqliteAfter.allocations - sqliteBefore.allocations;
-    const GameUIControl* ui = GameUIControl::Instance;
-    if (ui && ui->EndGamePanel && ui->EndGamePanel->activeInHierarchy()) ++endScreenFrames;
+    if (pendingPart == 3) ++endScreenFrames;
     if (frame % 20 == 0) look();
   }
-  if (pending) tally.Add(*pending, pendingLevel);
+  if (pending) tally.Add(*pending, pendingLevel, pendingPart);
   levelChanged();
 
   ASSERT_TRUE(bot.finished()) << "the bot played " << bot.levelsPlayed() << " of " << kLevels << " levels";
@@ -390,7 +399,10 @@ TEST_F(SteadyPlay, EveryShippedLevelPlayedToItsEndAllocatesNothingOutsideTheLeve
   EXPECT_GT(sqliteBlocks, 1000) << "the store's writes in play went through SQLite's heap";
 
   EXPECT_EQ(tally.game, 0) << tally.allocating << " of " << tally.frames << " frames allocated, the most "
-                           << tally.worst << " in one; the first in level index " << tally.firstLevel;
+                           << tally.worst << " in one; the first in level index " << tally.firstLevel
+                           << "; with the bot's and the heaps' calls, " << tally.byPart[0] << " before a level starts, "
+                           << tally.byPart[1] << " in its fights, " << tally.byPart[2] << " on the upgrade screen, "
+                           << tally.byPart[3] << " on the end screen";
   EXPECT_EQ(tally.bot, 0) << "allocations by the bot";
   EXPECT_EQ(tally.library, 0) << "calls into the system heap by the physics library";
   EXPECT_TRUE(storage_detail::SqliteHeap().installed) << "SQLite's heap was installed before SQLite started";
