@@ -21,4 +21,8 @@ void StartTapToUpgrade() {
   if (InstructionControl::Instance) InstructionControl::Instance->StartTapToUpgradeInstruction();
 }
 
+void UpgradeScreenShown(bool shown) {
+  if (InstructionControl::Instance) InstructionControl::Instance->CoverStartPanel(shown);
+}
+
 }  // namespace horde::tutorial_link

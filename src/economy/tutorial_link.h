@@ -13,6 +13,8 @@ void FinishHoldForUpgrade();
 void FinishQuitUpgrade();
 void StartHoldForUpgrade(GameObject* row);
 void StartTapToUpgrade();
+// The upgrade screen opened (true) or closed (false): the start panel steps aside meanwhile.
+void UpgradeScreenShown(bool shown);
 
 }  // namespace tutorial_link
 }  // namespace horde

@@ -167,6 +167,7 @@ void WeaponUpgradeUI::TurnOffUpgrade() {
   SetShown(GunStatsPanel, false);
   IsUpgradingOn = false;
   SetButtonBool(kOnFireModeId, false);
+  tutorial_link::UpgradeScreenShown(false);
   tutorial_link::FinishQuitUpgrade();
 }
 
@@ -206,6 +207,7 @@ bool WeaponUpgradeUI::CheckIfGunFullyUpgraded() const {
 
 void WeaponUpgradeUI::ShowUpgrades() {
   IsUpgradingOn = true;
+  tutorial_link::UpgradeScreenShown(true);
   SetShown(UpgradeBG, true);
   SetShown(UICover, true);
   SetupPartWeaponUI();

@@ -63,6 +63,7 @@ void InstructionControl::OnDestroy() {
 
 void InstructionControl::OnStart() {
   GetIfInstructionOn();
+  startPanelUp_ = true;
   Show(StartPanel, true);
   TurnOnOffFingerControl(false);
   Show(BG, false);
@@ -89,7 +90,12 @@ void InstructionControl::OnUpdate() {
 }
 
 void InstructionControl::TurnOffStartPanel() {
+  startPanelUp_ = false;
   Show(StartPanel, false);
+}
+
+void InstructionControl::CoverStartPanel(bool covered) {
+  Show(StartPanel, startPanelUp_ && !covered);
 }
 
 void InstructionControl::TurnOnOffFingerControl(bool On) {

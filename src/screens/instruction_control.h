@@ -34,6 +34,9 @@ class InstructionControl : public Component {
   void OnDestroy() override;
 
   void TurnOffStartPanel();
+  // The upgrade screen opened over the start screen hides the start panel while it is open; it
+  // comes back on closing unless the level has started meanwhile.
+  void CoverStartPanel(bool covered);
   void TurnOnOffFingerControl(bool On);
   bool GetIfInstructionOn();
   bool CheckIfAvailableForRewardAd();
@@ -48,6 +51,8 @@ class InstructionControl : public Component {
 
  private:
   void ResetInstruction();
+
+  bool startPanelUp_ = true;  // until the level starts
 };
 
 }  // namespace horde

@@ -2,8 +2,10 @@
 // copies carry what their callers use without checking.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/all_types.h"
 #include "feedback/effect_control.h"
@@ -12,11 +14,14 @@
 #include "platform/audio/audio_source.h"
 #include "platform/core/asset_database.h"
 #include "platform/data/json_scene_source.h"
+#include "platform/render/camera.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/text_mesh.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/icon_atlas.h"
 #include "platform/ui/rect_transform.h"
+#include "player/character_control.h"
+#include "player/reward_powers.h"
 #include "shipped_scene_loader.h"
 #include "test_world.h"
 
@@ -74,6 +79,42 @@ TEST_F(ShippedFeedback, EveryEffectTagTheGameUsesHasAPoolWhoseCopiesCarryWhatThe
   EXPECT_TRUE(fx->Storage);
   EXPECT_NE(fx->GetZombieDeadTexture(), nullptr);
   EXPECT_NE(fx->GetZombieBossDeadTexture(), nullptr);
+}
+
+// A power or ammunition reward bursts "at the player's character", which in first person is the
+// eye: the sparks must rise around the player where they are seen, never fly through the eye and
+// fill the view with a few huge flakes.
+TEST_F(ShippedFeedback, ARewardsBurstRisesAroundThePlayerInViewWithoutFillingIt) {
+  std::vector<RewardPowers*> boosts;
+  world.scene().FindObjectsOfType<RewardPowers>(boosts, true);
+  ASSERT_FALSE(boosts.empty()) << "the levels hold power and ammunition rewards";
+  ASSERT_NE(CharacterControl::Instance, nullptr);
+  boosts.front()->ApplyItemToCharacter();
+  const Camera* eye = CharacterControl::Instance->MainCamera->GetComponent<Camera>();
+  ASSERT_NE(eye, nullptr);
+  std::vector<ParticleSystem*> systems;
+  for (const auto& e : EffectControl::Instance->poolDirectionary.at("UpgradeEffect").entries)
+    if (e.object->activeSelf()) e.object->GetComponentsInChildren<ParticleSystem>(systems);
+  ASSERT_FALSE(systems.empty()) << "the burst is shown";
+  float largest = 0;  // the widest a spark looks, in radians across
+  int seenInView = 0, frames = 0, sparks = 0;
+  for (; frames < 90; ++frames) {
+    world.Frames(1);
+    const Vec3 from = eye->transform().position();
+    for (const ParticleSystem* ps : systems)
+      for (int i = 0; i < ps->particleCount(); ++i) {
+        const Particle& p = ps->particles()[i];
+        ++sparks;
+        largest = std::max(largest, ps->SizeAt(p) / std::max(1e-3f, glm::length(p.position - from)));
+        const Vec3 screen = eye->WorldToScreenPoint(p.position);
+        if (screen.z > 0 && screen.x >= 0 && screen.y >= 0 && screen.x < Camera::ScreenWidth() &&
+            screen.y < Camera::ScreenHeight())
+          ++seenInView;
+      }
+  }
+  ASSERT_GT(sparks, 0);
+  EXPECT_LT(largest, 0.08f) << "a spark next to the eye covers a large part of the view";
+  EXPECT_GT(seenInView, sparks / 20) << "the player sees the burst";
 }
 
 TEST_F(ShippedFeedback, TheSoundRingAndTheClipsAreInPlace) {

@@ -81,6 +81,35 @@ TEST_F(ShippedScreens, HudShowsTheGunInHandAndTheFirstPressTakesTheStartPanel) {
   EXPECT_FALSE(guide.StartPanel->activeSelf());
 }
 
+// Opened before the first tap, the upgrade screen is the only thing in front: the start panel's
+// title and hint would otherwise lie over the part rows and the gun card. Closed again, the start
+// screen is back as it was, and the level starts with the next tap.
+TEST_F(ShippedScreens, TheUpgradeScreenOpenedBeforeTheStartTakesTheStartPanelAwayUntilItCloses) {
+  Load();
+  InstructionControl& guide = *InstructionControl::Instance;
+  GameObject& button = Find("Upgrade Canvas/Upgrade Screen/Upgrade Button");
+  ASSERT_TRUE(guide.StartPanel->activeInHierarchy());
+  ASSERT_TRUE(world.FramesUntil([] { return CharacterControl::Instance->GetEquippedWeapon() != nullptr; }, 240));
+
+  Tap(button);
+  ASSERT_TRUE(world.FramesUntil([] { return WeaponUpgradeUI::Instance->IsUpgradingOn; }, 120))
+      << "the gun is raised for inspection, then the screen opens";
+  EXPECT_FALSE(LevelControl::Instance->LevelStarted) << "the tap was the button's";
+  EXPECT_FALSE(guide.StartPanel->activeInHierarchy()) << "the start panel shows through the open upgrade screen";
+
+  Tap(button);
+  ASSERT_TRUE(world.FramesUntil([] { return !WeaponUpgradeUI::Instance->IsUpgradingOn; }, 120));
+  EXPECT_TRUE(guide.StartPanel->activeInHierarchy()) << "closed before the start, the start screen is back";
+
+  input.Tap({360, 640});
+  ASSERT_TRUE(LevelControl::Instance->LevelStarted);
+  EXPECT_FALSE(guide.StartPanel->activeInHierarchy());
+  WeaponUpgradeUI::Instance->ShowUpgrades();  // the button waits for the first stage; the screen's own calls
+  WeaponUpgradeUI::Instance->TurnOffUpgrade();
+  world.Frames(1);
+  EXPECT_FALSE(guide.StartPanel->activeInHierarchy()) << "a started level never shows the start panel again";
+}
+
 TEST_F(ShippedScreens, SettingsButtonsPauseAndResumeAndTheSwitchesFlip) {
   Load();
   Tap(Find("Screens/HUD Canvas/HUD/Settings Button"));

@@ -5,13 +5,16 @@
 #include <string>
 
 #include "app/all_types.h"
+#include "economy/part_upgrade.h"
 #include "economy/weapon_upgrade_ui.h"
 #include "platform/data/json_scene_source.h"
 #include "platform/storage/settings.h"
 #include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/sprite.h"
 #include "player/character_control.h"
 #include "screens/game_ui_control.h"
+#include "screens/player_options.h"
 #include "shipped_scene_loader.h"
 #include "test_world.h"
 #include "weapon_kit/image_weapon.h"
@@ -91,6 +94,43 @@ TEST_F(ShippedGunPicture, ShowsOnlyWhileTheUpgradeScreenIsOpen) {
   GameUIControl::Instance->ToggleUpgradeWeapon();
   world.Seconds(1.0);
   EXPECT_FALSE(picture->activeInHierarchy());
+}
+
+bool Overlap(const UIRect& a, const UIRect& b) {
+  return a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
+}
+
+// The card is background: nothing the player reads or presses on the open screen may lie over it,
+// nor it over them, with the controls on either hand.
+TEST_F(ShippedGunPicture, LiesClearOfThePartRowsAndTheButtonsOnEitherHand) {
+  ASSERT_NE(PlayerOptions::Instance, nullptr);
+  GameUIControl::Instance->ToggleUpgradeWeapon();
+  world.Seconds(1.0);
+  ASSERT_TRUE(WeaponUpgradeUI::Instance->IsUpgradingOn);
+  const char* others[] = {"Upgrade Canvas/Upgrade Screen/Upgrade Button",
+                          "Upgrade Canvas/Upgrade Screen/Part Rows/Hint", "Upgrade Canvas/Upgrade Screen/Gun Stats"};
+  for (bool leftHanded : {false, true}) {
+    SCOPED_TRACE(leftHanded ? "left hand" : "right hand");
+    if (leftHanded) PlayerOptions::Instance->ToggleLeftHanded();
+    world.Frames(1);
+    const UIRect card = world.scene()
+                            .Find("Upgrade Canvas/Upgrade Screen/Upgrade BG/Your Gun")
+                            ->GetComponent<RectTransform>()
+                            ->screenRect();
+    for (const char* path : others) {
+      GameObject* other = world.scene().Find(path);
+      ASSERT_NE(other, nullptr) << path;
+      EXPECT_FALSE(Overlap(card, other->GetComponent<RectTransform>()->screenRect())) << path;
+    }
+    int rows = 0;
+    for (size_t i = 0;; ++i) {
+      PartUpgrade* row = WeaponUpgradeUI::Instance->Row(i);
+      if (!row) break;
+      ++rows;
+      EXPECT_FALSE(Overlap(card, row->GetComponent<RectTransform>()->screenRect())) << "part row " << i;
+    }
+    EXPECT_EQ(rows, 4);
+  }
 }
 
 TEST_F(ShippedGunPicture, FollowsTheNextGunAfterAnEvolution) {

@@ -25,6 +25,7 @@ void ParticleSystem::Describe(TypeBuilder<ParticleSystem>& b) {
       .Field("drag", &ParticleSystem::drag, {.min = 0})
       .Field("coneAngle", &ParticleSystem::coneAngle, {.min = 0, .max = 180})
       .Field("shapeRadius", &ParticleSystem::shapeRadius, {.min = 0})
+      .Field("startOnRim", &ParticleSystem::startOnRim)
       .Field("material", &ParticleSystem::material)
       .Op("Play", static_cast<void (ParticleSystem::*)()>(&ParticleSystem::PlayOp))
       .Op("Stop", static_cast<void (ParticleSystem::*)()>(&ParticleSystem::StopOp))
@@ -106,7 +107,10 @@ void ParticleSystem::Spawn() {
   const float phi = Draw(0.0f, 2.0f * math::kPi);
   const Vec3 dir = t.rotation() * Vec3(sz * std::cos(phi), sz * std::sin(phi), cz);
   Vec3 offset(0);
-  if (shapeRadius > 0) {
+  if (shapeRadius > 0 && startOnRim) {
+    const float around = Draw(0.0f, 2.0f * math::kPi);
+    offset = t.rotation() * Vec3(std::cos(around) * shapeRadius, std::sin(around) * shapeRadius, 0.0f);
+  } else if (shapeRadius > 0) {
     const Vec3 r(Draw(-1, 1), Draw(-1, 1), Draw(-1, 1));
     offset = r * (shapeRadius * 0.577f);
   }

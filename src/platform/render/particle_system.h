@@ -40,6 +40,7 @@ class ParticleSystem : public Component {
   float drag = 0.5f;                       // fraction of speed lost per second
   float coneAngle = 30.0f;                 // half-angle around forward; 180 sprays everywhere
   float shapeRadius = 0.0f;                // particles start inside this sphere
+  bool startOnRim = false;                 // ... or on its rim across forward: a ring around the emitter
   AssetRef<Material> material;             // unlit/emission for sparks; colour comes from the particle
 
   // Play and Stop act on the ParticleSystems below this object too.

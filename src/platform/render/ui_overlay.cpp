@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "platform/render/overlay_batch.h"
 #include "platform/ui/draw_list.h"
@@ -126,18 +127,29 @@ void AppendQuad(const UIDrawItem& item, OverlayBatch& out) {
   out.AddImage(t.min, t.max, t.uvMin, t.uvMax, t.color, t.texture);
 }
 
+// A line break starts a new line: the lines stand as one block, placed in the rect as one line would be.
 void AppendText(const UIDrawItem& item, OverlayBatch& out) {
   if (!item.text || item.text->empty()) return;
+  const std::string_view text = *item.text;
   const int a = static_cast<int>(item.alignment);
   const int column = a % 3, row = a / 3;  // 0 upper, 1 middle, 2 lower
   const float line = item.fontSize * kLineToEm;
-  Vec2 p;
-  p.x = column == 0 ? item.rect.x : column == 1 ? item.rect.x + item.rect.width * 0.5f : item.rect.xMax();
-  p.y = row == 0   ? item.rect.yMax() - line * 0.5f
-        : row == 1 ? item.rect.y + item.rect.height * 0.5f
-                   : item.rect.y + line * 0.5f;
+  const float block = line * static_cast<float>(1 + std::count(text.begin(), text.end(), '\n'));
+  const float top = row == 0   ? item.rect.yMax()
+                    : row == 1 ? item.rect.y + item.rect.height * 0.5f + block * 0.5f
+                               : item.rect.y + block;
+  const float x = column == 0 ? item.rect.x : column == 1 ? item.rect.x + item.rect.width * 0.5f : item.rect.xMax();
   const TextAlign align = column == 0 ? TextAlign::Left : column == 1 ? TextAlign::Center : TextAlign::Right;
-  out.AddText(*item.text, p, line, item.color, item.bold, align);
+  float middle = top - line * 0.5f;  // y is up
+  for (size_t start = 0;;) {
+    const size_t end = text.find('\n', start);
+    const std::string_view one =
+        text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    if (!one.empty()) out.AddText(one, {x, middle}, line, item.color, item.bold, align);
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+    middle -= line;
+  }
 }
 
 }  // namespace
