@@ -7,6 +7,9 @@
 // a level played before in the run are summed apart from first plays; the allocations of the frames
 // between changes (steady play) are summed too, with the physics library's calls into the system heap.
 // HORDE_LEVEL_CHANGES changes the number of levels played (12 by default: seven, then five levels of the loop again).
+// HORDE_BENCH_SEED seeds the game and the bot (1 by default), HORDE_BOT_SKILL names the bot's
+// profile in bot/skills.json ("expert" by default): a player who loses, revives and retries meets
+// the lose screen and the rewarded ads.
 // HORDE_ALLOCATION_SITES=1 also lists where the allocations of steady play come from (their call
 // stacks, most frequent first); the frames then take longer, so read no times from such a run.
 // As at the first launch of an install, what a launch makes is read from the cache the build ships (so a first play of
@@ -28,6 +31,7 @@
 #include "allocation_sites.h"
 #include "app/all_types.h"
 #include "app/autoplay.h"
+#include "app/bot_skill.h"
 #include "game_flow/level_control.h"
 #include "platform/audio/audio_engine.h"
 #include "platform/core/asset_database.h"
@@ -71,6 +75,11 @@ std::string ShippedCache() {
 bool ListAllocationSites() {
   const char* env = std::getenv("HORDE_ALLOCATION_SITES");
   return env && *env && std::string(env) != "0";
+}
+
+unsigned long long SeedWanted() {
+  const char* env = std::getenv("HORDE_BENCH_SEED");
+  return env && *env ? std::strtoull(env, nullptr, 10) : 1;
 }
 
 int LevelsWanted() {
@@ -126,7 +135,7 @@ void BM_LevelChanges(benchmark::State& state) {
     AssetDatabase::Get().Clear();
     Physics::ResetLayerCollisions();
     Engine::ResetStatics();
-    Random::Seed(1);
+    Random::Seed(SeedWanted());
     std::unique_ptr<SettingsStore> settings = SettingsStore::OpenInMemory();
     Settings::SetStore(settings.get());
     UI::SetScreenSize(720, 1280);
@@ -156,7 +165,14 @@ void BM_LevelChanges(benchmark::State& state) {
         state.SkipWithError(("the shipped scene does not load: " + error).c_str());
         return;
       }
-      app::Autoplay bot(scripted, levels);
+      app::BotSkill skill;
+      if (const char* name = std::getenv("HORDE_BOT_SKILL"); name && *name) {
+        if (!app::LoadBotSkill(AssetsDir(), name, skill, error)) {
+          state.SkipWithError(("bot skill: " + error).c_str());
+          return;
+        }
+      }
+      app::Autoplay bot(scripted, levels, skill, SeedWanted());
       LoadWatch watch;
       engine.AddSystem(&bot);
       engine.AddSystem(&input);
