@@ -11,6 +11,7 @@
 #include "platform/core/scene.h"
 #include "platform/render/particle_system.h"
 #include "player/character_control.h"
+#include "player/power_up_pet.h"
 #include "weapon_kit/inventory.h"
 #include "weapon_kit/weapon.h"
 
@@ -53,6 +54,9 @@ void GameControl::SetUpLevel() {
   std::vector<ParticleSystem*> effects;
   gameObject().GetComponentsInChildren<ParticleSystem>(effects, true);
   for (ParticleSystem* effect : effects) effect->ReserveParticles();
+  std::vector<PowerUpPet*> pets;
+  gameObject().GetComponentsInChildren<PowerUpPet>(pets, true);
+  for (PowerUpPet* pet : pets) pet->PreparePet();
   std::vector<SingleStageManager*> stages;
   gameObject().GetComponentsInChildren<SingleStageManager>(stages);
   for (SingleStageManager* s : stages) s->SetUp();
