@@ -32,6 +32,11 @@ void LaunchTimeline::Render(Scene&) {
   std::snprintf(part, sizeof part, "; cache: %lld read (%lld shipped), %lld made, %lld refused", DerivedCache::loads(),
                 DerivedCache::shippedLoads(), DerivedCache::misses(), DerivedCache::rejected());
   line_ += part;
+  if (readAheadParsed_ >= 0) {
+    std::snprintf(part, sizeof part, "; data: %d files parsed ahead, %d taken by the load", readAheadParsed_,
+                  readAheadTaken_);
+    line_ += part;
+  }
   Log::Debug(line_);
 }
 

@@ -16,6 +16,12 @@ class LaunchTimeline : public FrameSystem {
   LaunchTimeline();
   // The step that has just ended (the time since the last mark is its own).
   void Mark(const char* step);
+  // How many data files were read and parsed ahead on worker threads, and how many of them the first
+  // load took (the rest it parsed itself: changed meanwhile, not reached, or not ready in time).
+  void SetReadAhead(int parsed, int taken) {
+    readAheadParsed_ = parsed;
+    readAheadTaken_ = taken;
+  }
   // The end of the first frame: the last step, and the line.
   void Render(Scene&) override;
   // The line said at the first frame, for tests; empty before it.
@@ -26,6 +32,7 @@ class LaunchTimeline : public FrameSystem {
   Clock::time_point start_, last_;
   std::vector<std::pair<const char*, double>> steps_;
   std::string line_;
+  int readAheadParsed_ = -1, readAheadTaken_ = 0;
 };
 
 }  // namespace horde::app

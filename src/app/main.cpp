@@ -8,6 +8,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "app/all_types.h"
 #include "app/asset_root.h"
@@ -36,6 +37,7 @@
 #include "platform/core/screen.h"
 #include "platform/core/time.h"
 #include "platform/data/check_data.h"
+#include "platform/data/data_prefetch.h"
 #include "platform/data/data_reloader.h"
 #include "platform/data/json_scene_source.h"
 #include "platform/data/type_reference.h"
@@ -130,6 +132,9 @@ int main(int argc, char** argv) {
   if (opts.checkData)
     return horde::CheckData(assets, std::cout, [](horde::AssetDatabase& db) { horde::BuildIconAtlas(db); },
                             {horde::CheckStagesAim});
+  // The data files are read and parsed on worker threads while the progress opens and the icons are
+  // drawn; the first scene load takes them from there.
+  auto prefetch = std::make_shared<horde::DataPrefetch>(assets);
 
   const bool wantScreenshot = !opts.screenshotPath.empty();
   if (!opts.headless && !wantScreenshot && !HasDisplay()) {
@@ -178,17 +183,51 @@ int main(int argc, char** argv) {
     return true;
   };
 
-  // Progress: the player's database, kept safe (a corrupt file is moved aside, never deleted).
+  // Progress: the player's database, kept safe (a corrupt file is moved aside, never deleted). It opens
+  // on a thread of its own, since its first writes wait on the disk, while the icons are drawn and the
+  // first scene is built here; nothing before the scene goes live reads the progress.
   const std::string savePath = opts.savePath.empty() ? horde::DefaultProgressPath() : opts.savePath;
   horde::StoreOpenResult store;
-  if (opts.level) {
-    // Jumping to a level plays on a fresh progress in memory: the player's saved one is not touched.
-    store.store = horde::SettingsStore::OpenInMemory();
-    store.store->SetInt(horde::keys::kCurrentLevel, *opts.level - 1);
-    store.store->SetInt(horde::keys::kActiveLevel, *opts.level - 1);
-  } else {
-    store = opts.resetProgress ? horde::ResetProgress(savePath) : horde::SettingsStore::Open(savePath);
+  auto openProgress = [&store, &opts, &savePath] {
+    if (opts.level) {
+      // Jumping to a level plays on a fresh progress in memory: the player's saved one is not touched.
+      store.store = horde::SettingsStore::OpenInMemory();
+      store.store->SetInt(horde::keys::kCurrentLevel, *opts.level - 1);
+      store.store->SetInt(horde::keys::kActiveLevel, *opts.level - 1);
+    } else {
+      store = opts.resetProgress ? horde::ResetProgress(savePath) : horde::SettingsStore::Open(savePath);
+    }
+  };
+#ifdef __EMSCRIPTEN__
+  openProgress();  // the page has one thread
+#else
+  std::thread opening(openProgress);
+#endif
+
+  horde::GameControl::StartStageName = opts.stage;
+  horde::Engine engine;
+  engine.SetFixedClock(opts.headless || wantScreenshot);
+  // The virtual screen of a headless run; a window replaces it with its drawable size.
+  horde::Screen::SetSize(opts.width, opts.height);
+  horde::BuildIconAtlas(horde::AssetDatabase::Get());
+  launch.Mark("icons");
+
+  // The first scene, built but not live: it goes live once the progress is open.
+  horde::JsonSceneSource builds(assets);
+  horde::DataErrors dataErrors;
+  const bool dataOpened = builds.Open(dataErrors);
+  if (dataOpened) {
+    builds.catalog().UsePrefetch(prefetch);
+    builds.BuildAhead(engine, 0);
+    builds.catalog().UsePrefetch(nullptr);  // later loads read the files as they are then
+    launch.SetReadAhead(prefetch->parsed(), prefetch->taken());
   }
+  prefetch.reset();
+  launch.Mark("scene built");
+
+#ifndef __EMSCRIPTEN__
+  opening.join();
+#endif
   if (!store.store) {
     std::fprintf(stderr, "horde: cannot open the progress database %s: %s\n", savePath.c_str(), store.message.c_str());
     FinishReport("error");
@@ -198,14 +237,6 @@ int main(int argc, char** argv) {
   horde::Settings::SetStore(store.store.get());
   storeForReport = store.store.get();
   launch.Mark("progress");
-
-  horde::GameControl::StartStageName = opts.stage;
-  horde::Engine engine;
-  engine.SetFixedClock(opts.headless || wantScreenshot);
-  // The virtual screen of a headless run; a window replaces it with its drawable size.
-  horde::Screen::SetSize(opts.width, opts.height);
-  horde::BuildIconAtlas(horde::AssetDatabase::Get());
-  launch.Mark("icons");
 
   // Window (or offscreen picture) and renderer; none at all for a plain headless run.
   std::unique_ptr<horde::GameWindow> window;
@@ -302,21 +333,19 @@ int main(int argc, char** argv) {
   engine.SetService<horde::Haptics>(&browserHaptics);
 #endif
 
-  horde::JsonSceneSource builds(assets);
-  horde::DataErrors dataErrors;
-  if (!builds.Open(dataErrors)) {
+  if (!dataOpened) {
     std::fprintf(stderr, "horde: %s\n", horde::JoinErrors(dataErrors).c_str());
     FinishReport("error");
     return 1;
   }
-  launch.Mark("data read");
+  launch.Mark("services");
   engine.SetSceneSource(&builds);
   if (!engine.LoadSceneNow(0, &error)) {
     std::fprintf(stderr, "horde: the first scene does not load:\n%s\n", error.c_str());
     FinishReport("error");
     return 1;
   }
-  launch.Mark("scene built");
+  launch.Mark("scene live");
 
   if (opts.level && horde::LevelControl::Instance) {
     const int count = static_cast<int>(horde::LevelControl::Instance->LevelList.size());

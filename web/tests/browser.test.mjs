@@ -143,10 +143,12 @@ test('the bot wins two levels and a reload keeps the progress', { timeout: 60000
   const page = await context.newPage();
   await page.setViewport(phone);
   const errors = watchErrors(page);
-  // The phone's motor: count the game's taps on it.
+  // The phone's motor: count the game's taps on it. A player has touched the page before the
+  // first shot; the bot's input is no touch of the page's, so the page is told it was touched.
   await page.evaluateOnNewDocument(() => {
     window.hordeVibrations = 0;
     navigator.vibrate = () => ++window.hordeVibrations > 0;
+    Object.defineProperty(navigator, 'userActivation', { value: { hasBeenActive: true, isActive: true } });
   });
   const run = async (query) => {
     await page.goto(server.url + query);

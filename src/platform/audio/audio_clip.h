@@ -55,6 +55,8 @@ class AudioClip : public Asset {
   float length() const { return sampleRate > 0 ? static_cast<float>(samples.size()) / sampleRate : 0.0f; }
 
   bool Prepare(std::string& error) override;
+  // Synthesis and the clip cache read only the recipe.
+  bool PreparesOnAnyThread() const override { return true; }
 
   // Where relative file paths are found: the HORDE_ASSETS directory, else "assets".
   static void SetAssetRoot(std::string root);

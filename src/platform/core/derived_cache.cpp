@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,9 +31,12 @@ struct Header {
   uint64_t checksum;
 };
 
+// The directories are set between loads; the counts move while a load prepares its sounds on
+// several threads at once.
 struct State {
   std::string directory, shipped;
-  long long loads = 0, shippedLoads = 0, rejected = 0, misses = 0, stores = 0;
+  std::atomic<long long> loads = 0, shippedLoads = 0, rejected = 0, misses = 0, stores = 0;
+  std::atomic<unsigned> writes = 0;  // of this process, naming their temporary files apart
 };
 State& S() {
   static State s;
@@ -44,7 +48,7 @@ uint64_t Checksum(const unsigned char* inputs, size_t inputsSize, const unsigned
 }
 
 void ResetCounts() {
-  S().loads = S().shippedLoads = S().rejected = S().misses = S().stores = 0;
+  for (std::atomic<long long>* n : {&S().loads, &S().shippedLoads, &S().rejected, &S().misses, &S().stores}) *n = 0;
 }
 
 // The entry of these inputs in `dir`, its data read to where `place` puts it: 1 read and trusted,
@@ -183,8 +187,9 @@ void DerivedCache::Store(std::string_view kind, const std::vector<unsigned char>
   std::error_code ec;
   fs::create_directories(directory(), ec);
   const std::string path = PathOf(kind, inputs);
-  // One launch's own temporary name: launches running at once never write into each other's.
-  const std::string temp = path + "." + std::to_string(::getpid()) + ".part";
+  // One write's own temporary name: launches running at once, and threads of one, never write into
+  // each other's.
+  const std::string temp = path + "." + std::to_string(::getpid()) + "-" + std::to_string(S().writes++) + ".part";
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
     Header h{};

@@ -1,6 +1,7 @@
 #include "platform/core/log.h"
 
 #include <cstdio>
+#include <mutex>
 
 namespace horde {
 namespace {
@@ -14,6 +15,9 @@ std::vector<std::string>& CaptureStore() {
 }  // namespace
 
 void Log::Write(LogLevel level, std::string_view line) {
+  // A load's worker threads may say something too (a cache entry that cannot be written).
+  static std::mutex mutex;
+  std::lock_guard<std::mutex> lock(mutex);
   if (gCapture) CaptureStore().emplace_back(line);
   if (!gConsole || level < gLevel) return;
   FILE* out = level >= LogLevel::Warn ? stderr : stdout;

@@ -33,6 +33,9 @@ class Asset {
   virtual const TypeInfo& GetAssetType() const = 0;
   // Called once after the loader has filled the fields; false with a message rejects the asset.
   virtual bool Prepare(std::string& /*error*/) { return true; }
+  // True when Prepare touches nothing but the asset itself and thread-safe services, so that a load
+  // may prepare many such assets at once on worker threads.
+  virtual bool PreparesOnAnyThread() const { return false; }
   std::string id;
 };
 

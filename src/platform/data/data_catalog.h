@@ -7,6 +7,9 @@
 // every error found (not just the first) is appended to `errors`.
 #include <memory>
 #include <string>
+#ifndef __EMSCRIPTEN__
+#include <thread>
+#endif
 
 #include "platform/core/asset_database.h"
 #include "platform/core/scene.h"
@@ -14,9 +17,12 @@
 
 namespace horde {
 
+class DataPrefetch;
+class Engine;
 namespace data {
 struct CatalogState;
-}
+class Loader;
+}  // namespace data
 
 class DataCatalog {
  public:
@@ -38,6 +44,18 @@ class DataCatalog {
   // A file holding one template (its id defaults to the file name: zombie.template.json -> zombie).
   bool LoadTemplateFile(const std::string& file, DataErrors& errors);
 
+  // Builds the scene of `file` now, for a scene named `name` at `buildIndex` in `engine`, and keeps it
+  // unpublished: nothing reaches the database or any live scene. The next LoadScene of that file into
+  // a scene of that name and index only hands it over (or says its errors), so a launch can build its
+  // first scene while it waits for something else, such as the progress opening on another thread.
+  // Any other load first forgets it.
+  void BuildSceneAhead(const std::string& file, Engine* engine, const std::string& name, int buildIndex);
+  bool hasSceneAhead() const { return ahead_ != nullptr; }
+
+  // Files read and parsed ahead of the loads (data_prefetch.h), taken by the loads that reach them;
+  // null: none.
+  void UsePrefetch(std::shared_ptr<DataPrefetch> prefetch);
+
   // Whether an earlier load committed this file (a path inside the assets folder).
   bool HasCommitted(const std::string& file) const;
   // Whether any load, failed ones included, has read this file.
@@ -46,7 +64,16 @@ class DataCatalog {
  private:
   std::string assetsDir_;
   AssetDatabase& db_;
+  // Frees a finished load off the calling thread (waiting first for the one before).
+  void Dispose(std::unique_ptr<data::Loader> spent);
+  void FinishDisposing();
+
   std::unique_ptr<data::CatalogState> state_;
+  struct Ahead;
+  std::unique_ptr<Ahead> ahead_;
+#ifndef __EMSCRIPTEN__
+  std::thread disposing_;
+#endif
 };
 
 }  // namespace horde

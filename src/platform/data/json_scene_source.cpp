@@ -73,6 +73,11 @@ std::string JsonSceneSource::NameOf(int index) const {
   return index >= 0 && index < SceneCount() ? names_[static_cast<size_t>(index)] : std::string();
 }
 
+void JsonSceneSource::BuildAhead(Engine& engine, int index) {
+  if (index < 0 || index >= SceneCount()) return;  // Build says why
+  catalog_.BuildSceneAhead(files_[static_cast<size_t>(index)], &engine, names_[static_cast<size_t>(index)], index);
+}
+
 bool JsonSceneSource::Build(Scene& scene, int index, std::string& error) {
   lastErrors_.clear();
   if (index < 0 || index >= SceneCount()) {

@@ -22,6 +22,9 @@ class JsonSceneSource : public SceneSource {
   std::string NameOf(int index) const override;
   // All or nothing; `error` holds every error, one a line.
   bool Build(Scene& scene, int index, std::string& error) override;
+  // Builds scene `index` for `engine` now, unpublished; the next Build of that index only hands it
+  // over (DataCatalog::BuildSceneAhead).
+  void BuildAhead(Engine& engine, int index);
 
   const std::string& FileOf(int index) const { return files_[static_cast<size_t>(index)]; }
   DataCatalog& catalog() { return catalog_; }

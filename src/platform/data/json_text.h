@@ -2,6 +2,7 @@
 // Private to the data module: parsing JSON text into a document that keeps the file's key order,
 // and the pieces used to talk about a value in an error message.
 #include <cstddef>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -11,6 +12,12 @@
 namespace horde::data {
 
 using Json = nlohmann::ordered_json;
+
+// A data file's text and the document parsed from it, as read ahead of a load (data_prefetch.h).
+struct PrefetchedFile {
+  std::string text;
+  std::shared_ptr<const Json> doc;
+};
 
 // Arrays and objects nested deeper than this are refused: nothing the game reads comes near it, and
 // every later walk over a document (copies, dumps, the loader) may then recurse without a care.

@@ -14,7 +14,9 @@
 #include "platform/core/asset_database.h"
 #include "platform/core/scene.h"
 #include "platform/data/data_error.h"
+#include "platform/data/data_prefetch.h"
 #include "platform/data/json_text.h"
+#include "platform/data/worker_threads.h"
 
 namespace horde::data {
 
@@ -39,6 +41,7 @@ struct CatalogState {
   std::map<std::string, ParsedText, std::less<>> parsed;     // placing files only
   std::map<std::string, std::string, std::less<>> idOrigin;  // id -> "file at /pointer"
   std::set<std::string, std::less<>> reached;                // every file any load has read
+  std::shared_ptr<DataPrefetch> prefetch;                    // files read ahead, if any
 };
 
 // What references resolve against.
@@ -122,6 +125,11 @@ class Loader {
 
   // `text`, when given, stands for the scene file's contents (tests, the fuzzer).
   bool LoadScene(Scene& target, const std::string& file, const std::string* text = nullptr);
+  // LoadScene in two steps: everything but the hand-over into `stage` (a scene like the target, not
+  // live), false with the errors said; then, after a good build only, the assets and templates into
+  // the database and the objects into `target`.
+  bool BuildScene(Scene& stage, const std::string& file, const std::string* text = nullptr);
+  void HandOver(Scene& stage, Scene& target);
   bool LoadFile(const std::string& file, FileRole role);
 
  private:
@@ -137,7 +145,8 @@ class Loader {
   // ---- assets and templates (loader_assets.cpp) ----
   void StageAsset(const AssetEntry& e);
   bool ClaimId(const std::string& id, const Cursor& cur);
-  void PrepareAssets();
+  void PrepareAssets();  // started; JoinPrepares finishes it
+  void JoinPrepares();
   void BuildTemplate(TemplateEntry& t);
 
   // ---- objects (loader_objects.cpp) ----
@@ -151,6 +160,8 @@ class Loader {
   void ApplyOverrides(GameObject& instance, const Json& list, Cursor& cur, const RefScope& scope);
   Component* OverrideTarget(GameObject& target, const Json& override, Cursor& cur);
   void QueueInstanceChecks(GameObject& g, const Cursor& cur, const std::string& pointer, size_t overridden);
+  void QueueInstanceChecks(GameObject& g, const Cursor& cur, const std::string& pointer, size_t overridden,
+                           size_t overridesEnd);
 
   // ---- fields (loader_fields.cpp) ----
   struct FieldCtx {
@@ -204,6 +215,14 @@ class Loader {
   std::unordered_map<std::string, std::string> origin_;    // id -> "file at /pointer"
   std::unordered_map<std::string, bool> brokenIds_;        // defined, but failed: no cascade
   std::vector<PendingRef>* batch_ = nullptr;               // where references go while building
+
+  // Assets being prepared while the load goes on (PrepareAssets), what each said, and where in
+  // `errors_` their errors go. Last, so that the workers are done before anything here goes.
+  std::vector<std::pair<Asset*, AssetEntry>> preparing_;
+  std::vector<std::string> prepareMessages_;
+  std::vector<char> prepareUsable_;
+  size_t prepareErrorsAt_ = 0;
+  WorkerBatch prepareBatch_;
 };
 
 // The never-live scene that template prototypes are built in (and whose pointer they keep).

@@ -1,5 +1,6 @@
 // Assets by id, made generically from their reflected type, and template prototypes.
 #include "platform/data/loader.h"
+#include "platform/data/worker_threads.h"
 
 namespace horde::data {
 
@@ -57,13 +58,46 @@ void Loader::StageAsset(const AssetEntry& e) {
 }
 
 void Loader::PrepareAssets() {
-  for (auto& [asset, e] : prepareList_) {
-    std::string error;
-    if (!asset->Prepare(error))
-      Error(e.file, e.pointer,
-            asset->GetAssetType().name + " '" + asset->id + "' is not usable: " + (error.empty() ? "rejected" : error));
-  }
+  JoinPrepares();
+  // Assets that prepare only themselves (sounds read from the cache or synthesised, meshes built from
+  // their parts) are prepared on worker threads while the load goes on building templates and
+  // objects, which never look at what preparing makes: the sounds alone were a quarter of a cold
+  // load. The others are prepared here at once, as before. Errors are said in file order at the
+  // place they always had, once the workers are done (JoinPrepares).
+  preparing_ = std::move(prepareList_);
   prepareList_.clear();
+  const size_t count = preparing_.size();
+  prepareMessages_.assign(count, std::string());
+  prepareUsable_.assign(count, 1);
+  prepareErrorsAt_ = errors_.size();
+  std::vector<size_t> anywhere;
+  for (size_t i = 0; i < count; ++i)
+    if (preparing_[i].first->PreparesOnAnyThread()) anywhere.push_back(i);
+  prepareBatch_.Start(anywhere.size(), [this, anywhere](size_t k) {
+    const size_t i = anywhere[k];
+    prepareUsable_[i] = preparing_[i].first->Prepare(prepareMessages_[i]);
+  });
+  for (size_t i = 0; i < count; ++i)
+    if (!preparing_[i].first->PreparesOnAnyThread())
+      prepareUsable_[i] = preparing_[i].first->Prepare(prepareMessages_[i]);
+}
+
+void Loader::JoinPrepares() {
+  prepareBatch_.Join();
+  if (preparing_.empty()) return;
+  // Said where they would have been said had every asset been prepared in line.
+  DataErrors later(errors_.begin() + static_cast<std::ptrdiff_t>(prepareErrorsAt_), errors_.end());
+  errors_.resize(prepareErrorsAt_);
+  for (size_t i = 0; i < preparing_.size(); ++i) {
+    if (prepareUsable_[i]) continue;
+    const Asset* asset = preparing_[i].first;
+    const AssetEntry& e = preparing_[i].second;
+    Error(e.file, e.pointer,
+          asset->GetAssetType().name + " '" + asset->id +
+              "' is not usable: " + (prepareMessages_[i].empty() ? "rejected" : prepareMessages_[i]));
+  }
+  errors_.insert(errors_.end(), std::make_move_iterator(later.begin()), std::make_move_iterator(later.end()));
+  preparing_.clear();
 }
 
 void Loader::BuildTemplate(TemplateEntry& t) {

@@ -137,10 +137,18 @@ SourceFile* Loader::Gather(const std::string& path, FileRole role, const Cursor*
       Error(&f.path, "", missing ? "missing file (looked in " + assetsDir_ + ")" : readError);
     return &f;
   }
+  // Parsed ahead on a worker, when the launch started that, and used only for the very text read now
+  // (a file edited since is parsed again here).
+  std::unique_ptr<PrefetchedFile> ahead = !text && catalog_.prefetch && catalog_.prefetch->assetsDir() == assetsDir_
+                                              ? catalog_.prefetch->Take(key, content)
+                                              : nullptr;
   std::string where, message;
   auto kept = IsPlacing(role) ? catalog_.parsed.find(key) : catalog_.parsed.end();
   if (kept != catalog_.parsed.end() && kept->second.text == content) {
     f.parsed = kept->second.doc;
+  } else if (ahead) {
+    f.parsed = ahead->doc;
+    if (IsPlacing(role)) catalog_.parsed[key] = {content, std::move(ahead->doc)};
   } else {
     auto doc = std::make_shared<Json>();
     if (!ParseJson(content, *doc, where, message)) {
@@ -341,6 +349,7 @@ bool Loader::LoadFile(const std::string& file, FileRole role) {
   const size_t before = errors_.size();
   Gather(file, role, nullptr);
   Finish();
+  JoinPrepares();
   if (errors_.size() != before) {
     AddLines(before);
     return false;
@@ -350,17 +359,24 @@ bool Loader::LoadFile(const std::string& file, FileRole role) {
 }
 
 bool Loader::LoadScene(Scene& target, const std::string& file, const std::string* text) {
+  Scene stage(target.engine(), target.name(), target.buildIndex());
+  if (!BuildScene(stage, file, text)) return false;
+  HandOver(stage, target);
+  return true;
+}
+
+bool Loader::BuildScene(Scene& stage, const std::string& file, const std::string* text) {
   Template::StaticType();
   const size_t before = errors_.size();
   SourceFile* f = Gather(file, FileRole::Scene, nullptr, text);
   Finish();
   if (!f || !f->ok) {
+    JoinPrepares();
     AddLines(before);
     return false;
   }
 
-  // Built apart and moved in only when complete, so a failed load leaves `target` untouched.
-  Scene stage(target.engine(), target.name(), target.buildIndex());
+  // Built apart and moved in only when complete, so a failed load leaves the target untouched.
   std::vector<PendingRef> batch;
   batch_ = &batch;
   RefScope scope;
@@ -374,16 +390,20 @@ bool Loader::LoadScene(Scene& target, const std::string& file, const std::string
   ResolveAll(batch);
   batch_ = nullptr;
   RunChecks(0);
+  JoinPrepares();
   if (errors_.size() != before) {
     AddLines(before);
     return false;
   }
+  return true;
+}
+
+void Loader::HandOver(Scene& stage, Scene& target) {
   Commit();
   std::vector<std::unique_ptr<GameObject>> roots;
   roots.reserve(stage.rootCount());
   while (stage.rootCount() > 0) roots.push_back(stage.DetachRoot(stage.root(stage.rootCount() - 1)));
   for (auto it = roots.rbegin(); it != roots.rend(); ++it) target.AdoptRoot(std::move(*it));
-  return true;
 }
 
 }  // namespace horde::data

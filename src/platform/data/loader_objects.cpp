@@ -237,13 +237,22 @@ void Loader::ApplyOverrides(GameObject& instance, const Json& list, Cursor& cur,
 }
 
 void Loader::QueueInstanceChecks(GameObject& g, const Cursor& cur, const std::string& pointer, size_t overridden) {
+  // Only the overrides' own checks (queued from `overridden` to here) can name a component of the
+  // instance already; each component is met once below. Comparing with every check queued since
+  // made a large instance cost the square of its components.
+  const size_t overridesEnd = checks_.size();
+  QueueInstanceChecks(g, cur, pointer, overridden, overridesEnd);
+}
+
+void Loader::QueueInstanceChecks(GameObject& g, const Cursor& cur, const std::string& pointer, size_t overridden,
+                                 size_t overridesEnd) {
   for (size_t c = 0; c < g.componentCount(); ++c) {
     const Component* component = g.component(c);
     bool seen = false;
-    for (size_t i = overridden; i < checks_.size() && !seen; ++i) seen = checks_[i].component == component;
+    for (size_t i = overridden; i < overridesEnd && !seen; ++i) seen = checks_[i].component == component;
     if (!seen) checks_.push_back({component, cur.file, {}, &g, true, false, &pointer});
   }
-  for (size_t i = 0; i < g.childCount(); ++i) QueueInstanceChecks(*g.child(i), cur, pointer, overridden);
+  for (size_t i = 0; i < g.childCount(); ++i) QueueInstanceChecks(*g.child(i), cur, pointer, overridden, overridesEnd);
 }
 
 Component* Loader::OverrideTarget(GameObject& target, const Json& o, Cursor& cur) {

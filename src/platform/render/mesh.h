@@ -56,6 +56,8 @@ class Mesh : public Asset {
   std::vector<MeshPart> parts;
 
   bool Prepare(std::string& error) override;
+  // Built from its own parts alone.
+  bool PreparesOnAnyThread() const override { return true; }
 
   const std::vector<MeshVertex>& vertices() const { return vertices_; }
   const std::vector<SubMesh>& subMeshes() const { return subMeshes_; }

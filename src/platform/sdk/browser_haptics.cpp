@@ -11,7 +11,10 @@ void BrowserHaptics::PlayLightImpact() {
 #ifdef __EMSCRIPTEN__
   EM_ASM(
       {
-        if (navigator.vibrate) navigator.vibrate($0);
+        // Before the first touch on the page the browser refuses, with a console error each time
+        // (an autoplay run, a page opened in the background): nothing to feel then anyway.
+        const activation = navigator.userActivation;
+        if (navigator.vibrate && (!activation || activation.hasBeenActive)) navigator.vibrate($0);
       },
       kTapMilliseconds);
 #endif
