@@ -9,6 +9,11 @@
 // a level played before in the run are summed apart from first plays; the allocations of the frames
 // between changes (steady play) are summed too, with the physics library's calls into the system heap.
 // HORDE_LEVEL_CHANGES changes the number of levels played (12 by default: seven, then five levels of the loop again).
+// HORDE_BENCH_SEED seeds the game and the bot (1 by default), HORDE_BOT_SKILL names the bot's
+// profile in bot/skills.json ("expert" by default): a player who loses, revives and retries meets
+// the lose screen and the rewarded ads.
+// HORDE_ALLOCATION_SITES=1 also lists where the allocations of steady play come from (their call
+// stacks, most frequent first); the frames then take longer, so read no times from such a run.
 // As at the first launch of an install, what a launch makes is read from the cache the build ships (so a first play of
 // a level finds its navigation mesh there); HORDE_SHIPPED_CACHE names another, empty for none.
 #include <benchmark/benchmark.h>
@@ -27,8 +32,10 @@
 #include <vector>
 
 #include "allocation_count.h"
+#include "allocation_sites.h"
 #include "app/all_types.h"
 #include "app/autoplay.h"
+#include "app/bot_skill.h"
 #include "game_flow/level_control.h"
 #include "platform/audio/audio_engine.h"
 #include "platform/core/asset_database.h"
@@ -45,6 +52,7 @@
 #include "platform/sdk/simulated_sdks.h"
 #include "platform/storage/settings.h"
 #include "platform/storage/settings_store.h"
+#include "platform/storage/sqlite_heap.h"
 #include "platform/ui/icon_atlas.h"
 #include "platform/ui/ui.h"
 
@@ -66,6 +74,16 @@ std::string ShippedCache() {
 #else
   return "";
 #endif
+}
+
+bool ListAllocationSites() {
+  const char* env = std::getenv("HORDE_ALLOCATION_SITES");
+  return env && *env && std::string(env) != "0";
+}
+
+unsigned long long SeedWanted() {
+  const char* env = std::getenv("HORDE_BENCH_SEED");
+  return env && *env ? std::strtoull(env, nullptr, 10) : 1;
 }
 
 int LevelsWanted() {
@@ -136,6 +154,7 @@ void BM_LevelChanges(benchmark::State& state) {
   double startLoad = 0;
   long long steadyFrames = 0, steadyAllocs = 0, steadyAllocating = 0, steadyMax = 0;
   long long steadyLibrary = 0;  // the physics library's calls into the system heap in steady play
+  long long steadySqlite = 0, steadySqliteBlocks = 0;  // SQLite's, and the blocks it took from its heap
   for (auto _ : state) {
     windows.clear();
     DerivedCache::SetDirectory("");
@@ -146,7 +165,7 @@ void BM_LevelChanges(benchmark::State& state) {
     AssetDatabase::Get().Clear();
     Physics::ResetLayerCollisions();
     Engine::ResetStatics();
-    Random::Seed(1);
+    Random::Seed(SeedWanted());
     std::unique_ptr<SettingsStore> settings = SettingsStore::OpenInMemory();
     Settings::SetStore(settings.get());
     UI::SetScreenSize(720, 1280);
@@ -176,7 +195,14 @@ void BM_LevelChanges(benchmark::State& state) {
         state.SkipWithError(("the shipped scene does not load: " + error).c_str());
         return;
       }
-      app::Autoplay bot(scripted, levels);
+      app::BotSkill skill;
+      if (const char* name = std::getenv("HORDE_BOT_SKILL"); name && *name) {
+        if (!app::LoadBotSkill(AssetsDir(), name, skill, error)) {
+          state.SkipWithError(("bot skill: " + error).c_str());
+          return;
+        }
+      }
+      app::Autoplay bot(scripted, levels, skill, SeedWanted());
       LoadWatch watch;
       engine.AddSystem(&bot);
       engine.AddSystem(&input);
@@ -203,15 +229,26 @@ void BM_LevelChanges(benchmark::State& state) {
       auto levelShown = [] { return LevelControl::Instance ? LevelControl::Instance->ActiveLevel : -1; };
       long long frames = 0;
       const long long maxFrames = 60LL * 60 * 20 * levels;  // far beyond any level's length
+      const bool sites = ListAllocationSites();
+      if (sites) {
+        test::AllocationSites::Start();
+        test::AllocationSites::Off();
+      }
       while (!bot.finished() && frames++ < maxFrames) {
         watch.loaded = false;
         const long long allocs = test::AllocationCount();
         const long long library = physics_detail::LibraryHeap().systemAllocations;
+        const storage_detail::SqliteHeapStats sqliteBefore = storage_detail::SqliteHeap();
         const Clock::time_point t0 = Clock::now();
+        if (sites) test::AllocationSites::On();
         engine.Tick();
+        if (sites) test::AllocationSites::Off();
         const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
         const long long a = test::AllocationCount() - allocs;
         const long long lib = physics_detail::LibraryHeap().systemAllocations - library;
+        const storage_detail::SqliteHeapStats sqliteAfter = storage_detail::SqliteHeap();
+        const long long sql = sqliteAfter.systemAllocations - sqliteBefore.systemAllocations;
+        const long long sqlBlocks = sqliteAfter.allocations - sqliteBefore.allocations;
         const char* step = engine.lastFrameTimings().loadStep;
         // A change starts with the first frame that builds part of the next scene (or, built at
         // once, with the frame it goes live in).
@@ -230,8 +267,18 @@ void BM_LevelChanges(benchmark::State& state) {
           if (a > 0) ++steadyAllocating;
           steadyMax = std::max(steadyMax, a);
           steadyLibrary += lib;
-          continue;
+          steadySqlite += sql;
+          steadySqliteBlocks += sqlBlocks;
         }
+        if (sites) {
+          // This frame's sites count as steady play's unless the frame belongs to a change.
+          test::AllocationSites::Hold();
+          if (!open)
+            test::AllocationSites::Keep();
+          else
+            test::AllocationSites::Drop();
+        }
+        if (!open) continue;
         Add(*open, seconds, a, step, engine.lastFrameTimings().load);
         if (!afterLive) continue;
         if (--framesLeft > 0) continue;
@@ -247,6 +294,7 @@ void BM_LevelChanges(benchmark::State& state) {
         open.reset();
       }
       if (open) windows.push_back(*open);
+      if (sites) test::AllocationSites::Stop();
       engine.RemoveSystem(&watch);
       engine.RemoveSystem(&input);
       engine.RemoveSystem(&bot);
@@ -307,7 +355,13 @@ void BM_LevelChanges(benchmark::State& state) {
   std::printf("  steady play: %lld frames, %.3f allocations a frame, %lld frames allocate, the most %lld in one\n",
               steadyFrames, steadyPerFrame, steadyAllocating, steadyMax);
   std::printf("  steady play: %lld calls into the system heap by the physics library\n", steadyLibrary);
+  if (storage_detail::SqliteHeap().installed)
+    std::printf("  steady play: %lld calls into the system heap by SQLite (%lld blocks from its pooled heap)\n",
+                steadySqlite, steadySqliteBlocks);
+  else
+    std::printf("  steady play: SQLite's calls into the system heap are not counted (its heap was not installed)\n");
   std::fflush(stdout);
+  if (ListAllocationSites()) test::AllocationSites::Print(stdout);
   state.counters["steady_allocs_per_frame"] = steadyPerFrame;
   state.counters["start_ms"] = startLoad * ms;
   state.counters["first_longest_ms"] = firstLongest * ms;

@@ -46,13 +46,24 @@ constexpr double kRestartDelay = 1.0;
 // Real seconds a tapped claim may take to reload the scene before the bot resets it itself.
 constexpr double kClaimTimeout = 3.0;
 
+// An enemy's parts as aiming looks them up: one list, made with room for more parts than any enemy
+// has when the bot is made, so aiming in play takes no heap memory.
+std::vector<HitDetector*>& AimParts() {
+  static std::vector<HitDetector*> parts = [] {
+    std::vector<HitDetector*> made;
+    made.reserve(64);
+    return made;
+  }();
+  return parts;
+}
+
 // Where to point the crosshair. On an enemy: the middle of its torso, the biggest part that stays
 // on, so the game's aiming ray keeps resting on it while the figure walks and sways. Otherwise the
 // middle of the object's first collider (a signpost's board, a pickup's box), else a little above
 // its feet.
 Vec3 AimPoint(const GameObject& target) {
   if (target.GetComponent<EnemyBehavior>()) {
-    static std::vector<HitDetector*> parts;  // reused, so aiming allocates nothing once warmed up
+    std::vector<HitDetector*>& parts = AimParts();
     parts.clear();
     target.GetComponentsInChildren(parts);
     for (const HitDetector* part : parts) {
@@ -86,7 +97,10 @@ Autoplay::Autoplay(ScriptedInput& input, int levels, BotSkill skill, unsigned lo
       skill_(std::move(skill)),
       rng_(seed),
       wallStart_(std::chrono::steady_clock::now()) {
-  results_.reserve(static_cast<size_t>(std::max(levels, 0)) + 1);
+  AimParts();
+  // Room for every level's result up front (a run that plays on has room for a long session): a
+  // level's end is a frame of play.
+  results_.reserve(levels > 0 ? static_cast<size_t>(levels) + 1 : 256);
 }
 
 int Autoplay::wins() const {
@@ -246,15 +260,23 @@ void Autoplay::EndLevel(const char* outcome) {
   const LevelControl* level = LevelControl::Instance;
   const GameObject* shown = level ? level->ActiveLevelObject.Get() : nullptr;
   const double seconds = Time::time() - levelStart_;
-  results_.push_back({shown ? shown->name : std::string("?"), outcome, seconds, kills_});
+  LevelResult& result = results_.emplace_back();
+  std::snprintf(result.level, sizeof result.level, "%s", shown ? shown->name.c_str() : "?");
+  result.outcome = outcome;
+  result.gameSeconds = seconds;
+  result.kills = kills_;
   gameSecondsTotal_ += seconds;
-  std::string heap;
+  // The line is put together on the stack; the seconds as std::to_string writes a double.
+  char secondsText[64];
+  std::snprintf(secondsText, sizeof secondsText, "%f", seconds);
+  LogLine line;
+  line << "Autoplay: " << result.level << " " << outcome << " after " << secondsText << " s of game time, " << kills_
+       << " enemies shot";
 #if defined(__GLIBC__)
   // The live heap after each level: a long run must not keep growing (checked by a long test).
-  heap = ", live heap " + std::to_string(mallinfo2().uordblks / 1024) + " KB";
+  line << ", live heap " << static_cast<unsigned long>(mallinfo2().uordblks / 1024) << " KB";
 #endif
-  Log::Info("Autoplay: " + results_.back().level + " " + outcome + " after " + std::to_string(seconds) +
-            " s of game time, " + std::to_string(kills_) + " enemies shot" + heap);
+  line.Info();
   endedAt_ = Time::unscaledTime();
   Lift();
 }
@@ -376,7 +398,7 @@ void Autoplay::PressClaimOrReset(LevelControl& level) {
     const Vec2 at = claim->GetComponent<RectTransform>()->screenPosition();
     input_.Press(at.x, at.y);
     claimPressed_ = true;
-    Log::Info("Autoplay: taps " + claim->parent()->name + "/" + claim->name);
+    (LogLine() << "Autoplay: taps " << claim->parent()->name << "/" << claim->name).Info();
     return;
   }
   if (!claimTapped_ || Time::unscaledTime() - endedAt_ >= kRestartDelay + kClaimTimeout) {
@@ -488,8 +510,9 @@ bool Autoplay::Shop() {
         if (paid) {
           ++purchases_;
           ++purchasesThisVisit_;
-          Log::Info("Autoplay: bought an upgrade (" + std::to_string(purchases_) + " so far), money left " +
-                    std::to_string(money->GetCurrentMoneyInInt()));
+          (LogLine() << "Autoplay: bought an upgrade (" << purchases_ << " so far), money left "
+                     << money->GetCurrentMoneyInInt())
+              .Info();
           step(ShopStep::Choosing);
         } else {
           Log::Warn("Autoplay: held an upgrade button for 15 s without buying it; closing the screen");
@@ -515,7 +538,7 @@ bool Autoplay::Shop() {
 void Autoplay::PrintSummary() const {
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart_).count();
   for (size_t i = 0; i < results_.size(); ++i)
-    std::printf("autoplay: %zu. %s %s in %.1f s of game time, %d enemies shot\n", i + 1, results_[i].level.c_str(),
+    std::printf("autoplay: %zu. %s %s in %.1f s of game time, %d enemies shot\n", i + 1, results_[i].level,
                 results_[i].outcome, results_[i].gameSeconds, results_[i].kills);
   std::printf(
       "autoplay: %d level(s) played, %d won, %d lost or stuck; %.1f s of game time in %.2f s of wall time "

@@ -44,7 +44,8 @@ class Autoplay : public FrameSystem {
 
  private:
   struct LevelResult {
-    std::string level;
+    // Kept in place: a level's end is a frame of play, where a copied name would take heap memory.
+    char level[48];
     const char* outcome;  // "won", "lost", "stuck"
     double gameSeconds;
     int kills;  // enemies the bot aimed at that died

@@ -9,7 +9,9 @@
 #include "game_flow/single_stage_manager.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "platform/render/particle_system.h"
 #include "player/character_control.h"
+#include "player/power_up_pet.h"
 #include "weapon_kit/inventory.h"
 #include "weapon_kit/weapon.h"
 
@@ -47,6 +49,14 @@ void GameControl::SetUpLevel() {
     guns.insert(guns.end(), own.begin(), own.end());
   }
   for (Weapon* gun : guns) gun->PreparePool();
+  // The level's hidden effects (a barrel's blast) are first shown in a fight: their particle
+  // stores are sized now.
+  std::vector<ParticleSystem*> effects;
+  gameObject().GetComponentsInChildren<ParticleSystem>(effects, true);
+  for (ParticleSystem* effect : effects) effect->ReserveParticles();
+  std::vector<PowerUpPet*> pets;
+  gameObject().GetComponentsInChildren<PowerUpPet>(pets, true);
+  for (PowerUpPet* pet : pets) pet->PreparePet();
   std::vector<SingleStageManager*> stages;
   gameObject().GetComponentsInChildren<SingleStageManager>(stages);
   for (SingleStageManager* s : stages) s->SetUp();

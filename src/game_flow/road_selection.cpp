@@ -3,6 +3,7 @@
 #include "game_flow/level_flow_checks.h"
 #include "game_flow/single_stage_manager.h"
 #include "platform/core/log.h"
+#include "platform/core/object_path.h"
 
 namespace horde {
 
@@ -18,17 +19,6 @@ void RoadSelection::Describe(TypeBuilder<RoadSelection>& b) {
 void RoadSelection::OnCreate() {
   StageManager = Handle<SingleStageManager>(GetComponentInParent<SingleStageManager>(true));
 }
-
-namespace {
-// As GameObject::Path writes it, onto the line.
-void AppendPath(LogLine& line, const GameObject& g) {
-  if (g.parent()) {
-    AppendPath(line, *g.parent());
-    line << '/';
-  }
-  line << g.name;
-}
-}  // namespace
 
 void RoadSelection::RoadPicked() {
   IsUsed = true;

@@ -2,6 +2,7 @@
 
 #include "game_flow/single_stage_manager.h"
 #include "platform/core/log.h"
+#include "platform/core/object_path.h"
 #include "platform/tween/tween.h"
 #include "player/character_control.h"
 #include "player/reward_item_behavior.h"
@@ -21,8 +22,11 @@ void StageItem::OnCreate() {
 void StageItem::UsedItem() {
   if (IsUsed) return;
   IsUsed = true;
-  Log::Info("Pickup taken: " + gameObject().Path() +
-            (Item ? " (" + Item->GetType().name + " on " + Item->gameObject().name + ")" : ""));
+  LogLine line;
+  line << "Pickup taken: ";
+  AppendPath(line, gameObject());
+  if (Item) line << " (" << Item->GetType().name << " on " << Item->gameObject().name << ")";
+  line.Info();
   ItemGoToCharacter();
   if (StageManager) StageManager->ItemPicked();
 }
@@ -40,9 +44,12 @@ void StageItem::ItemGoToCharacter() {
   }
   // The reward flies to where the player stands now, in game time; the tween runs on even though
   // the stage hides the item objects meanwhile, and applies the reward when it lands.
-  Handle<StageItem> self(this);
-  Tween::Move(Item->transform(), player->CharacterMain->transform().position(), 0.5f).OnComplete([self] {
-    if (StageItem* item = self.Get()) item->CompletedAnim();
+  // The reward is found under this item's object and is the tween's target: the tween calls back
+  // only while it lives. A bare pointer keeps the callback within the function's own storage (a
+  // handle would take heap memory in the middle of the fight).
+  RewardItemBehavior* reward = Item.Get();
+  Tween::Move(reward->transform(), player->CharacterMain->transform().position(), 0.5f).OnComplete([reward] {
+    reward->ApplyItemToCharacter();
   });
 }
 

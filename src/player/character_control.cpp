@@ -93,6 +93,7 @@ void CharacterControl::Describe(TypeBuilder<CharacterControl>& b) {
 
 void CharacterControl::OnCreate() {
   Instance = this;
+  Followers.reserve(8);  // a pet joins in a fight
 }
 
 void CharacterControl::OnDestroy() {

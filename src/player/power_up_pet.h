@@ -15,6 +15,14 @@ class PowerUpPet : public RewardItemBehavior {
   void ApplyItemToCharacter() override;
   void UsedItem() override {}
   void FinishedUsedItem() override {}
+
+  // Makes the pet now, hidden, for the reward to bring out when it is taken in a fight (a pet made
+  // then would take heap memory mid-fight). Called by the level's set-up; a reward taken again,
+  // or one whose pet was never made, makes a new pet as before.
+  void PreparePet();
+
+ private:
+  Handle<GameObject> waiting_;  // the hidden pet, under a hidden holder at the root
 };
 
 }  // namespace horde

@@ -10,6 +10,7 @@
 #include "player/character_control.h"
 #include "screens/end_level_manager.h"
 #include "screens/instruction_control.h"
+#include "screens/level_caption_label.h"
 #include "screens/player_options.h"
 #include "screens/switch_view.h"
 
@@ -35,7 +36,10 @@ void GameUIControl::Describe(TypeBuilder<GameUIControl>& b) {
 
 void GameUIControl::OnCreate() {
   Instance = this;
-  if (GameObject* panel = EndGamePanel.Get()) panel->SetActive(false);
+  if (GameObject* panel = EndGamePanel.Get()) {
+    panel->SetActive(false);
+    LevelCaptionLabel::ReserveTexts(*panel);  // first shown at a level's end
+  }
 #ifdef __EMSCRIPTEN__
   if (GameObject* quit = QuitButton.Get()) quit->SetActive(false);
 #endif

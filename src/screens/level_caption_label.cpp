@@ -1,5 +1,8 @@
 #include "screens/level_caption_label.h"
 
+#include <charconv>
+#include <vector>
+
 #include "game_flow/level_caption.h"
 #include "game_flow/level_control.h"
 #include "platform/core/game_object.h"
@@ -28,12 +31,27 @@ void LevelCaptionLabel::Describe(TypeBuilder<LevelCaptionLabel>& b) {
 }
 
 std::string LevelCaptionLabel::Heading() {
-  const LevelControl* lc = LevelControl::Instance;
-  if (!lc || !lc->ActiveLevelObject) return "";
-  std::string text = "Level " + std::to_string(PlayedNumber(*lc));
-  const LevelCaption* caption = CaptionOf(*lc);
-  if (caption && !caption->Title.empty()) text += " \u00b7 " + caption->Title;
+  std::string text;
+  WriteHeading(text);
   return text;
+}
+
+void LevelCaptionLabel::WriteHeading(std::string& out) {
+  out.clear();
+  const LevelControl* lc = LevelControl::Instance;
+  if (!lc || !lc->ActiveLevelObject) return;
+  char digits[16];
+  const auto number = std::to_chars(digits, digits + sizeof digits, PlayedNumber(*lc));
+  out.append("Level ").append(digits, number.ptr);
+  const LevelCaption* caption = CaptionOf(*lc);
+  if (caption && !caption->Title.empty()) out.append(" \u00b7 ").append(caption->Title);
+}
+
+void LevelCaptionLabel::ReserveTexts(GameObject& root) {
+  std::vector<LevelCaptionLabel*> captions;
+  root.GetComponentsInChildren<LevelCaptionLabel>(captions, true);
+  for (const LevelCaptionLabel* caption : captions)
+    if (Label* label = caption->Target.Get()) label->text.reserve(kTextRoom);
 }
 
 void LevelCaptionLabel::Refresh() {
@@ -46,7 +64,7 @@ void LevelCaptionLabel::Refresh() {
   shownLevel_ = level;
   shownNumber_ = number;
   if (Shows == CaptionPart::Heading) {
-    label->text = Heading();
+    WriteHeading(label->text);
   } else {
     const LevelCaption* caption = CaptionOf(*lc);
     // A level without its own line keeps the one written on the screen.

@@ -24,8 +24,15 @@ class LevelCaptionLabel : public Component {
   // The heading of the level played now, "" when there is none; for tests and the other screens.
   static std::string Heading();
 
+  // Gives the labels of captions under `root` (hidden ones too) room for any level's text, so a
+  // screen first shown at a level's end writes its caption without taking heap memory.
+  static void ReserveTexts(GameObject& root);
+
  private:
   void Refresh();
+  // The heading written into `out` in place (no allocation within its room).
+  static void WriteHeading(std::string& out);
+  static constexpr size_t kTextRoom = 160;
 
   // The text is rebuilt only when the level or its number changes: no allocation per frame.
   const GameObject* shownLevel_ = nullptr;

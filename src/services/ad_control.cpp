@@ -1,5 +1,7 @@
 #include "services/ad_control.h"
 
+#include <algorithm>
+
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
@@ -23,16 +25,44 @@ void AdControl::Describe(TypeBuilder<AdControl>& b) {
 }
 
 AdControl::AdControlDelegate AdControl::AdControlDelegate::Of(Component& target, std::string_view operation) {
-  Handle<Component> handle(&target);
-  std::string op(operation);
-  std::string name = target.GetType().name + "." + op;
-  if (!target.GetType().FindOperation(op))
-    Log::Error("AdControl: " + name + " is not a registered operation; the action will do nothing");
-  return AdControlDelegate(
-      [handle, op] {
-        if (Component* c = handle.Get()) c->CallOperation(op);
-      },
-      std::move(name));
+  AdControlDelegate d;
+  const std::string& type = target.GetType().name;
+  if (!target.GetType().FindOperation(operation))
+    (LogLine() << "AdControl: " << type << "." << operation
+               << " is not a registered operation; the action will do nothing")
+        .Error();
+  if (operation.size() > sizeof d.operation_) {
+    // A name longer than the room: called through a copy of it instead.
+    Handle<Component> handle(&target);
+    d.action_ = [handle, op = std::string(operation)] {
+      if (Component* c = handle.Get()) c->CallOperation(op);
+    };
+  } else {
+    d.target_ = Handle<Component>(&target);
+    d.hasTarget_ = true;
+    operation.copy(d.operation_, operation.size());
+    d.operationSize_ = operation.size();
+  }
+  d.SetName(type, operation);
+  return d;
+}
+
+void AdControl::AdControlDelegate::operator()() const {
+  if (action_) {
+    action_();
+  } else if (hasTarget_) {
+    if (Component* c = target_.Get()) c->CallOperation(std::string_view(operation_, operationSize_));
+  }
+}
+
+// "Type.Operation" for a delegate of an operation, else the name given; cut to the room.
+void AdControl::AdControlDelegate::SetName(std::string_view first, std::string_view second) {
+  LogLine text;
+  text << first;
+  if (!second.empty()) text << "." << second;
+  const std::string_view whole = text.view();
+  nameSize_ = std::min(whole.size(), sizeof name_);
+  whole.copy(name_, nameSize_);
 }
 
 void AdControl::ResetClassState() {
@@ -93,7 +123,7 @@ void AdControl::ShowInterstialAd() {
   }
 }
 
-void AdControl::ShowRewardedAd(const std::string& AdS, AdControlDelegate SuccessMethod, AdControlDelegate FailMethod) {
+void AdControl::ShowRewardedAd(std::string_view AdS, AdControlDelegate SuccessMethod, AdControlDelegate FailMethod) {
   (void)AdS;
   if (!ShowingAd) return;
   SuccessMethodAfterAd = std::move(SuccessMethod);
@@ -111,7 +141,7 @@ bool AdControl::CanShowRewardedAd() const {
 }
 
 void AdControl::GiveReward() {
-  Log::Info("Ad Control Reward Granted Method here " + SuccessMethodAfterAd.ToString());
+  (LogLine() << "Ad Control Reward Granted Method here " << SuccessMethodAfterAd.ToString()).Info();
   SuccessMethodAfterAd();
 }
 

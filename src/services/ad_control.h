@@ -21,21 +21,28 @@ class AdControl : public Component {
   class AdControlDelegate {
    public:
     AdControlDelegate() = default;
-    AdControlDelegate(std::function<void()> action, std::string name = "action")
-        : action_(std::move(action)), name_(std::move(name)) {}
+    AdControlDelegate(std::function<void()> action, std::string_view name = "action") : action_(std::move(action)) {
+      SetName(name, {});
+    }
     // Calls the registered operation `operation` of `target` (e.g. "WatchAdSuccess"); does nothing
-    // if the component is gone by then. Its text form is "Type.Operation".
+    // if the component is gone by then. Its text form is "Type.Operation". Made when a player taps
+    // for a rewarded ad in play: it keeps the target's handle and its texts in place, no heap memory.
     static AdControlDelegate Of(Component& target, std::string_view operation);
 
-    explicit operator bool() const { return static_cast<bool>(action_); }
-    void operator()() const {
-      if (action_) action_();
-    }
-    const std::string& ToString() const { return name_; }
+    explicit operator bool() const { return static_cast<bool>(action_) || hasTarget_; }
+    void operator()() const;
+    std::string_view ToString() const { return {name_, nameSize_}; }
 
    private:
+    void SetName(std::string_view first, std::string_view second);
+
     std::function<void()> action_;
-    std::string name_;
+    Handle<Component> target_;  // with `operation_`, instead of an action
+    bool hasTarget_ = false;
+    char operation_[64] = {};
+    size_t operationSize_ = 0;
+    char name_[96] = {};
+    size_t nameSize_ = 0;
   };
 
   // Ad type values of the network; the start-up asks for both (3 + 128).
@@ -68,7 +75,7 @@ class AdControl : public Component {
   void ShowInterstialAd();
   // AdS is the caller's placement ("claim_x3_reward", ...) and is not passed to the network. The
   // success action runs at once, before any video is watched; the failure action is only stored.
-  void ShowRewardedAd(const std::string& AdS, AdControlDelegate SuccessMethod, AdControlDelegate FailMethod);
+  void ShowRewardedAd(std::string_view AdS, AdControlDelegate SuccessMethod, AdControlDelegate FailMethod);
   // True when ads are on and the network has a rewarded video ready to show now. A choice that
   // only an ad pays for (the revival) is offered only then.
   bool CanShowRewardedAd() const;

@@ -1,5 +1,6 @@
 #include "services/ad_placeholder_view.h"
 
+#include <charconv>
 #include <cmath>
 #include <string_view>
 
@@ -19,6 +20,9 @@ void AdPlaceholderView::Describe(TypeBuilder<AdPlaceholderView>& b) {
 
 void AdPlaceholderView::OnStart() {
   if (GameObject* panel = Panel.Get()) panel->SetActive(false);
+  // An ad comes up in play (at a level's end): its texts are written into room made now.
+  if (Label* title = Title.Get()) title->text.reserve(64);
+  if (Label* countdown = Countdown.Get()) countdown->text.reserve(64);
 }
 
 void AdPlaceholderView::OnUpdate() {
@@ -38,7 +42,11 @@ void AdPlaceholderView::OnUpdate() {
   const int seconds = static_cast<int>(std::ceil(secondsLeft));
   if (seconds == shownSeconds_) return;
   shownSeconds_ = seconds;
-  if (Label* countdown = Countdown.Get()) countdown->text = "Back to the game in " + std::to_string(seconds) + " s";
+  if (Label* countdown = Countdown.Get()) {
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, seconds).ptr;
+    countdown->text.assign("Back to the game in ").append(digits, end).append(" s");
+  }
 }
 
 }  // namespace horde

@@ -20,10 +20,9 @@ SocialSdk* Social() {
 }
 
 // A float in its shortest decimal text: 55 reads "55", 2.5 reads "2.5".
-std::string FloatText(float value) {
-  char buffer[32];
+std::string_view FloatText(float value, char (&buffer)[32]) {
   auto [end, ec] = std::to_chars(buffer, buffer + sizeof(buffer), value);
-  return ec == std::errc() ? std::string(buffer, end) : std::string("0");
+  return ec == std::errc() ? std::string_view(buffer, static_cast<size_t>(end - buffer)) : std::string_view("0");
 }
 }  // namespace
 
@@ -128,11 +127,13 @@ void Integration::TrackGameEnd(bool Winning) {
   GameTracked = false;
   NumberOfTry = std::min(Settings::GetInt(keys::kNumberOfTry) + 1, stored::kCountCap);
   Log::Info(" -----------------------------------------");
-  Log::Info("Level Number " + std::to_string(level_number));
-  Log::Info("Level Count is " + std::to_string(levelcount));
-  Log::Info("Number Of Try is " + std::to_string(NumberOfTry));
-  Log::Info(std::string("Result is ") + (Winning ? "Win" : "Lose"));
-  Log::Info("Time is " + FloatText(TimePlayed));
+  // A level's end is a frame of play: the lines are put together on the stack.
+  (LogLine() << "Level Number " << level_number).Info();
+  (LogLine() << "Level Count is " << levelcount).Info();
+  (LogLine() << "Number Of Try is " << NumberOfTry).Info();
+  (LogLine() << "Result is " << (Winning ? "Win" : "Lose")).Info();
+  char time[32];
+  (LogLine() << "Time is " << FloatText(TimePlayed, time)).Info();
   if (Winning) NumberOfTry = 0;
   Settings::SetInt(keys::kNumberOfTry, NumberOfTry);
 }

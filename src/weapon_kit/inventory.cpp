@@ -23,6 +23,9 @@ int Inventory::GetNextIndex() const {
 void Inventory::Init(int equippedAtStart) {
   std::vector<WeaponBehaviour*> found;
   gameObject().GetComponentsInChildren<WeaponBehaviour>(found, true);
+  // A power-up gun joins the list and this object's children when picked up in a fight.
+  weapons.reserve(weapons.size() + found.size() + 1);
+  gameObject().ReserveChildren(gameObject().childCount() + 1);
   for (WeaponBehaviour* gun : found) {
     gun->gameObject().SetActive(false);
     weapons.push_back(Handle<WeaponBehaviour>(gun));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "feedback/view_comfort.h"
 #include "platform/audio/audio_clip.h"
@@ -25,10 +26,11 @@ void Muzzle::Describe(TypeBuilder<Muzzle>& b) {
       .Field("flashLightOffset", &Muzzle::flashLightOffset);
 }
 
-void Muzzle::OnCreate() {
+void Muzzle::MakeFlash() {
   const Template* flash = prefabFlashParticles.Get();
   GameObject* anchor = socket.Get();
-  if (!flash || !flash->prototype || !anchor) return;
+  if (flashMade_ || !flash || !flash->prototype || !anchor) return;
+  flashMade_ = true;
   GameObject* made = scene().Instantiate(*flash->prototype, anchor);
   made->transform().SetLocalPosition(Vec3(0, 0, 0));
   made->transform().SetLocalRotation(Quat(1, 0, 0, 0));
@@ -37,6 +39,10 @@ void Muzzle::OnCreate() {
     fullBurst_ = p->burstCount;
     fullSize_ = p->startSize;
   }
+  // Made hidden under a hidden gun, the flash's particles are woken at the gun's first draw.
+  std::vector<ParticleSystem*> systems;
+  made->GetComponentsInChildren<ParticleSystem>(systems, true);
+  for (ParticleSystem* s : systems) s->ReserveParticles();
 }
 
 Transform* Muzzle::GetSocket() const {

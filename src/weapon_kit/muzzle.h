@@ -21,7 +21,10 @@ class Muzzle : public MuzzleBehaviour {
   Handle<ParticleSystem> particles;
 
   // At creation the flash is made once under the socket; it is replayed, never made again.
-  void OnCreate() override;
+  void OnCreate() override { MakeFlash(); }
+  // Makes the flash now if it is not made yet: the level's set-up makes the flashes of the guns it
+  // holds hidden (a power-up gun in a crate), so a first draw in a fight makes nothing.
+  void MakeFlash();
 
   Transform* GetSocket() const override;
   const Sprite* GetSprite() const override { return sprite.Get(); }
@@ -34,6 +37,7 @@ class Muzzle : public MuzzleBehaviour {
   void Effect() override;
 
  private:
+  bool flashMade_ = false;
   int fullBurst_ = 0;
   Vec2 fullSize_{0, 0};
 };

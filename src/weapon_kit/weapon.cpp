@@ -14,6 +14,7 @@
 #include "platform/core/scene.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
+#include "platform/render/particle_system.h"
 #include "platform/ui/sprite.h"
 #include "player/character_control.h"
 #include "player/reward_item_behavior.h"
@@ -22,6 +23,7 @@
 #include "weapon_kit/ahashes.h"
 #include "weapon_kit/attachment_behaviours.h"
 #include "weapon_kit/character_behaviour.h"
+#include "weapon_kit/muzzle.h"
 #include "weapon_kit/price_range.h"
 #include "weapon_kit/service_locator.h"
 #include "weapon_kit/weapon_attachment_manager_behaviour.h"
@@ -186,6 +188,16 @@ void Weapon::CreatePool() {
     }
     Log::Info("Create Pool " + gameObject().name);
   }
+}
+
+void Weapon::PreparePool() {
+  CreatePool();
+  std::vector<Muzzle*> muzzles;
+  gameObject().GetComponentsInChildren<Muzzle>(muzzles, true);
+  for (Muzzle* m : muzzles) m->MakeFlash();
+  std::vector<ParticleSystem*> systems;
+  gameObject().GetComponentsInChildren<ParticleSystem>(systems, true);
+  for (ParticleSystem* s : systems) s->ReserveParticles();
 }
 
 void Weapon::ReleasePool() {

@@ -140,7 +140,9 @@ class Weapon : public WeaponBehaviour {
 
   // Makes the projectile pool now (what is missing of it), so that the first equip or pick-up in
   // play finds it made: the level's set-up calls it for every gun the level holds.
-  void PreparePool() { CreatePool(); }
+  // Makes its muzzle flashes and sizes its particle stores too (a power-up gun waits hidden in its
+  // crate until it is drawn in a fight).
+  void PreparePool();
 
  private:
   // The companions on this object, whether a reward item makes this a power-up gun, and the

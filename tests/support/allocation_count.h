@@ -7,6 +7,9 @@
 namespace horde::test {
 
 inline std::atomic<long long> gAllocationCount{0};
+// Called on every counted allocation while set (allocation_sites.h uses it to note where each one
+// came from). It must not allocate.
+inline void (*gAllocationHook)() = nullptr;
 inline long long AllocationCount() {
   return gAllocationCount.load(std::memory_order_relaxed);
 }

@@ -12,6 +12,7 @@
 
 void* operator new(std::size_t n) {
   horde::test::gAllocationCount.fetch_add(1, std::memory_order_relaxed);
+  if (void (*hook)() = horde::test::gAllocationHook) hook();
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }

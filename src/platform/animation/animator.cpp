@@ -134,7 +134,8 @@ void Animator::ResolveTargets() {
   for (size_t i = 0; i < targets.size(); ++i) {
     GameObject* obj = targets[i].path.empty() ? &gameObject() : gameObject().Find(targets[i].path);
     if (!obj) {
-      Log::Warn("Animator on '" + gameObject().name + "': no child '" + targets[i].path + "' for its pose");
+      (LogLine() << "Animator on '" << gameObject().name << "': no child '" << targets[i].path << "' for its pose")
+          .Warn();
       continue;
     }
     PoseBinding& b = bindings_[i];

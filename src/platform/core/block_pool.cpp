@@ -21,6 +21,7 @@ struct FreeBlock {
 // thread only joins that thread's lists.
 struct Lists {
   FreeBlock* free[kClasses] = {};
+  bool stockedAll = false;
 };
 thread_local Lists tLists;
 
@@ -54,7 +55,16 @@ void* BlockPool::Take(std::size_t size) {
   if (size > kLargest) return ::operator new(size);
   const int c = ClassOf(size);
   Lists& l = tLists;
-  if (!l.free[c]) Stock(c);
+  if (!l.free[c]) {
+    // The first empty class stocks every class: a size first asked for in play (a routine of a
+    // pet that joined in a fight) then finds its blocks made.
+    if (!l.stockedAll) {
+      l.stockedAll = true;
+      for (int each = 0; each < kClasses; ++each)
+        if (!l.free[each]) Stock(each);
+    }
+    if (!l.free[c]) Stock(c);
+  }
   FreeBlock* f = l.free[c];
   l.free[c] = f->next;
   return f;

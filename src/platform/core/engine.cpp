@@ -89,6 +89,7 @@ Scene& Engine::StartScene(const std::string& name, const std::function<void(Scen
 std::unique_ptr<Scene> Engine::BuildScene(int index, std::string* error) {
   gCurrent = this;
   prebuild_.reset();  // one build from the source at a time
+  prebuildWanted_.reset();
   if (!source_) {
     if (error) *error = "no scene source is set";
     Log::Error("LoadScene: no scene source is set");
@@ -174,10 +175,7 @@ bool Engine::LoadPending() const {
 }
 
 void Engine::PrebuildScene(int index) {
-  if (prebuild_ && prebuild_->index == index) return;
-  gCurrent = this;
-  prebuild_ = std::make_unique<Prebuild>();
-  prebuild_->index = index;
+  prebuildWanted_ = index;  // taken up at the frame's end, with the rest of the loading work
 }
 
 bool Engine::StartPrebuild() {
@@ -256,6 +254,13 @@ std::shared_ptr<AsyncLoad> Engine::LoadSceneAsync(int index) {
 
 void Engine::PerformPendingLoad() {
   loadStep_ = nullptr;
+  if (prebuildWanted_) {
+    if (!prebuild_ || prebuild_->index != *prebuildWanted_) {
+      prebuild_ = std::make_unique<Prebuild>();
+      prebuild_->index = *prebuildWanted_;
+    }
+    prebuildWanted_.reset();
+  }
   if (retired_) {
     // Its first slice always has the frame to itself, as a whole teardown did; after that a load
     // waiting behind it takes what is left down at once and goes ahead in the same frame.
@@ -394,7 +399,12 @@ void Engine::Tick(double realDt) {
   t.render = lap();
   s.FlushDestroys();
   lap();
+  const bool loadWork = retired_ || prebuild_ || prebuildWanted_ || LoadPending();
+  if (loadWork)
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->LoadWork(true);
   PerformPendingLoad();
+  if (loadWork)
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->LoadWork(false);
   t.load = lap();
   t.loadStep = loadStep_;
   t.total = std::chrono::duration<double>(SteadyClock::now() - frameStart).count();

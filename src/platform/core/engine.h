@@ -123,7 +123,7 @@ class Engine {
   // that hands the scene over waits for that call, so nothing the build adds (assets) is seen early.
   void PrebuildScene(int index);
   // Whether a scene is being built in steps, or the replaced one still being taken down.
-  bool prebuilding() const { return prebuild_ != nullptr; }
+  bool prebuilding() const { return prebuild_ != nullptr || prebuildWanted_.has_value(); }
   bool retiring() const { return retired_ != nullptr; }
   std::shared_ptr<AsyncLoad> LoadSceneAsync(int index);
   Scene& scene() { return *scene_; }
@@ -195,7 +195,8 @@ class Engine {
     std::string error;
   };
   std::unique_ptr<Prebuild> prebuild_;
-  const char* loadStep_ = nullptr;  // what the frame-end load did, for the timings
+  std::optional<int> prebuildWanted_;  // asked for this frame (asking allocates nothing)
+  const char* loadStep_ = nullptr;     // what the frame-end load did, for the timings
   std::chrono::steady_clock::time_point frameStart_{};
   std::vector<FrameSystem*> systems_;
   std::unordered_map<std::type_index, void*> services_;

@@ -18,6 +18,9 @@ class FrameSystem {
   virtual void Render(Scene&) {}
   // After every object of a newly loaded scene has run its creation hooks.
   virtual void SceneLoaded(Scene&) {}
+  // Engine-wide systems only: around the scene-loading work at a frame's end (a build step, a
+  // start, a teardown slice), in the frames that have some; what it costs belongs to the change.
+  virtual void LoadWork(bool starting) { (void)starting; }
 };
 
 }  // namespace horde

@@ -48,6 +48,8 @@ class GameObject : public Object {
 
   GameObject* parent() const { return parent_; }
   size_t childCount() const { return children_.size(); }
+  // Room for `count` children, for an object that is handed children in play (a picked-up gun).
+  void ReserveChildren(size_t count) { children_.reserve(count); }
   GameObject* child(size_t i) const { return children_[i].get(); }
   // A descendant by path of names separated by '/', e.g. "Arms/Gun".
   GameObject* Find(std::string_view path) const;

@@ -29,6 +29,7 @@ Scene::Scene(Engine* engine, std::string name, int buildIndex)
   // A hit that takes a limb off destroys its joint, collider and body in play.
   destroyObjects_.reserve(64);
   destroyComponents_.reserve(64);
+  destroyOrder_.reserve(256);
 }
 
 Scene::~Scene() {

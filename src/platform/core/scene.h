@@ -191,6 +191,7 @@ class Scene {
   long long nextDelayedSeq_ = 1;
   std::vector<Handle<GameObject>> destroyObjects_;
   std::vector<Handle<Component>> destroyComponents_;
+  std::vector<GameObject*> destroyOrder_;  // DestroyNow's list of the objects it takes down, kept
   bool updatesDirty_ = false;
   std::unordered_map<std::type_index, std::unique_ptr<FrameSystem>> systems_;
   std::vector<FrameSystem*> systemOrder_;

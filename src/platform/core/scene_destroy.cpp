@@ -44,7 +44,11 @@ void Scene::DestroyComponentNow(Component* c) {
 
 void Scene::DestroyNow(GameObject* object) {
   if (live_ && object->activeInHierarchy()) OnObjectDeactivated(*object);
+  // The kept list, lent for this call (a hook that takes another object down at once gets a list of
+  // its own): an object destroyed in play takes no heap memory for it.
   std::vector<GameObject*> order;
+  order.swap(destroyOrder_);
+  order.clear();
   object->VisitPreOrder(
       [&](const GameObject& g) {
         order.push_back(const_cast<GameObject*>(&g));
@@ -70,6 +74,8 @@ void Scene::DestroyNow(GameObject* object) {
       if (c->created_) c->OnDestroy();
   std::unique_ptr<GameObject> owned = object->parent_ ? object->parent_->DetachChild(object) : DetachRoot(object);
   owned.reset();
+  order.clear();
+  if (order.capacity() > destroyOrder_.capacity()) order.swap(destroyOrder_);
 }
 
 void Scene::FlushDestroys() {

@@ -4,18 +4,16 @@
 
 namespace horde::data {
 
+#ifndef __EMSCRIPTEN__
 namespace {
-// Helpers beside the calling thread: a few, and never more than there are other cores.
+// Helpers beside the calling thread: a few, and never more than there are other cores. The
+// browser build has no threads: the calling thread does every piece.
 size_t Helpers(size_t count) {
-#ifdef __EMSCRIPTEN__
-  (void)count;
-  return 0;
-#else
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   return std::min<size_t>({count, cores - 1, 5});
-#endif
 }
 }  // namespace
+#endif
 
 void RunOnWorkers(size_t count, const std::function<void(size_t)>& work) {
   WorkerBatch batch;

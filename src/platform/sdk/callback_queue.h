@@ -12,6 +12,13 @@ namespace horde {
 
 class SdkCallbackQueue : public FrameSystem {
  public:
+  // Room for the calls a busy moment posts (an ad's close with its reward), so posting in play
+  // takes no heap memory.
+  SdkCallbackQueue() {
+    entries_.reserve(32);
+    due_.reserve(32);
+  }
+
   // Runs `fn` at the callback slot once `delaySeconds` of real time have passed (0: this frame's
   // slot, or the next one when the slot has already run).
   void Post(std::function<void()> fn, float delaySeconds = 0.0f);

@@ -90,7 +90,7 @@ bool SimulatedAdNetwork::IsAdLoaded(AdType type) const {
 
 void SimulatedAdNetwork::ShowAd(AdType type, AdCallbacks callbacks) {
   if (!IsAdLoaded(type) || config_.adFail) {
-    Log::Info(std::string("Ad network (simulated): no ") + TypeName(type) + " could be shown");
+    (LogLine() << "Ad network (simulated): no " << TypeName(type) << " could be shown").Info();
     if (callbacks.onFailure) queue_.Post(std::move(callbacks.onFailure));
     return;
   }
@@ -98,9 +98,9 @@ void SimulatedAdNetwork::ShowAd(AdType type, AdCallbacks callbacks) {
   currentType_ = type;
   current_ = std::move(callbacks);
   secondsLeft_ = config_.adSeconds;
-  label_ = std::string("SIMULATED AD\n") + (type == AdType::Interstitial ? "Interstitial" : "Rewarded video");
+  label_.assign("SIMULATED AD\n").append(type == AdType::Interstitial ? "Interstitial" : "Rewarded video");
   ++(type == AdType::Interstitial ? shownInterstitial_ : shownRewarded_);
-  Log::Info(std::string("Ad network (simulated): showing ") + TypeName(type));
+  (LogLine() << "Ad network (simulated): showing " << TypeName(type)).Info();
   if (visibility_) visibility_->ReportGameShown(false);
 }
 

@@ -38,7 +38,9 @@ class SimulatedSocialSdk : public SocialSdk {
 class SimulatedAdNetwork : public AdNetwork {
  public:
   SimulatedAdNetwork(const SdkConfig& config, SdkCallbackQueue& queue, SimulatedSocialSdk* visibility)
-      : config_(config), queue_(queue), visibility_(visibility) {}
+      : config_(config), queue_(queue), visibility_(visibility) {
+    label_.reserve(64);  // an ad starts in play: its label is written in place
+  }
 
   void Initialize(const std::string& appKey, int adTypes, bool consent) override;
   bool IsInitialized() const override { return initialized_; }

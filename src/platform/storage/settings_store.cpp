@@ -13,6 +13,7 @@
 
 #include "platform/core/log.h"
 #include "platform/storage/log_checkpointer.h"
+#include "platform/storage/sqlite_heap.h"
 #include "platform/storage/store_files.h"
 
 namespace horde {
@@ -75,6 +76,7 @@ struct SettingsStore::Impl {
 
   // Opens the file and checks it is a settings database of ours (or empty, then sets it up).
   Attempt Connect(const std::string& file, bool inMemory, std::string& why) {
+    storage_detail::InstallSqliteHeap();  // before SQLite starts, which the first open does
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     int code = sqlite3_open_v2(inMemory ? ":memory:" : file.c_str(), &db, flags, nullptr);
     if (code != SQLITE_OK) {
