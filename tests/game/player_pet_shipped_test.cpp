@@ -2,7 +2,9 @@
 // that stage's zombies once the player stands there and bites it through the enemy interface.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <glm/gtc/quaternion.hpp>
 
 #include "app/all_types.h"
 #include "combat/enemy_behavior.h"
@@ -51,7 +53,20 @@ TEST(ShippedPet, BitesAZombieOfTheStageThePlayerStandsIn) {
   auto* pet = player.Followers[0]->GetComponent<PetBehavior>();
   ASSERT_NE(pet, nullptr);
 
-  ASSERT_TRUE(world.FramesUntil([&] { return player.AllowedToFire; }, 60 * 20)) << "the player reaches the stage";
+  // It runs on its legs: the walk turns them about their tops.
+  GameObject* leg = player.Followers[0]->Find("Body/FrontLeftLeg");
+  ASSERT_NE(leg, nullptr) << "the legs hang from the body, where the pet's clips look for them";
+  const Quat rest = leg->transform().localRotation();
+  float swing = 0;  // the most the leg turned from its rest pose, in degrees
+  ASSERT_TRUE(world.FramesUntil(
+      [&] {
+        swing = std::max(swing, glm::degrees(glm::angle(glm::inverse(rest) * leg->transform().localRotation())));
+        return player.AllowedToFire;
+      },
+      60 * 20))
+      << "the player reaches the stage";
+  EXPECT_GT(swing, 5.0f) << "the legs stood still while the pet ran";
+  EXPECT_FALSE(Log::CapturedContains("for its pose")) << "a clip names a part the pet does not have";
   EXPECT_TRUE(pet->IsAttacking);
   const auto* enemies = player.GetEnemies();
   ASSERT_TRUE(enemies && !enemies->empty());
