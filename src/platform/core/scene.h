@@ -118,6 +118,11 @@ class Scene {
  private:
   void WakeComponent(Component& c);
   void SleepComponent(Component& c);
+  // Out of the update list (at the next compaction).
+  void DropUpdateSlot(Component& c);
+  // Marks an object being taken down: its components leave the routines, the pending starts (the
+  // slots nulled; the caller compacts the list) and the update list.
+  void MarkDestroyed(GameObject& g);
   void DestroyNow(GameObject* object);
   void DestroyComponentNow(Component* c);
   void ResumeRoutine(size_t index);

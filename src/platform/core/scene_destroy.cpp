@@ -42,6 +42,16 @@ void Scene::DestroyComponentNow(Component* c) {
   owner->RemoveComponent(c);
 }
 
+void Scene::MarkDestroyed(GameObject& g) {
+  g.pendingDestroy_ = true;
+  for (auto& c : g.components_) {
+    StopRoutines(*c);
+    for (auto& p : pendingStarts_)
+      if (p == c.get()) p = nullptr;
+    DropUpdateSlot(*c);
+  }
+}
+
 void Scene::DestroyNow(GameObject* object) {
   if (live_ && object->activeInHierarchy()) OnObjectDeactivated(*object);
   // The kept list, lent for this call (a hook that takes another object down at once gets a list of
@@ -55,19 +65,7 @@ void Scene::DestroyNow(GameObject* object) {
         return true;
       },
       true);
-  for (GameObject* g : order) {
-    g->pendingDestroy_ = true;
-    for (auto& c : g->components_) {
-      StopRoutines(*c);
-      for (auto& p : pendingStarts_)
-        if (p == c.get()) p = nullptr;
-      if (c->updateIndex_ >= 0) {
-        updates_[static_cast<size_t>(c->updateIndex_)] = nullptr;
-        c->updateIndex_ = -1;
-        updatesDirty_ = true;
-      }
-    }
-  }
+  for (GameObject* g : order) MarkDestroyed(*g);
   pendingStarts_.erase(std::remove(pendingStarts_.begin(), pendingStarts_.end(), nullptr), pendingStarts_.end());
   for (GameObject* g : order)
     for (auto& c : g->components_)
@@ -152,15 +150,7 @@ bool Scene::TearDownFor(double seconds) {
           d.components.clear();
           for (auto& c : g->components_) d.components.push_back(c.get());
           for (Component* c : d.components) {
-            if (c->enabledState_) {
-              c->enabledState_ = false;
-              if (c->updateIndex_ >= 0) {
-                updates_[static_cast<size_t>(c->updateIndex_)] = nullptr;
-                c->updateIndex_ = -1;
-                updatesDirty_ = true;
-              }
-              c->OnDisable();
-            }
+            SleepComponent(*c);
             StopRoutines(*c);
           }
           if (timeUp()) {
@@ -174,20 +164,7 @@ bool Scene::TearDownFor(double seconds) {
         d.stage = DownStage::Mark;
         break;
       case DownStage::Mark:
-        for (; d.next < d.order.size(); ++d.next) {
-          GameObject* g = d.order[d.next];
-          g->pendingDestroy_ = true;
-          for (auto& c : g->components_) {
-            StopRoutines(*c);
-            for (auto& p : pendingStarts_)
-              if (p == c.get()) p = nullptr;
-            if (c->updateIndex_ >= 0) {
-              updates_[static_cast<size_t>(c->updateIndex_)] = nullptr;
-              c->updateIndex_ = -1;
-              updatesDirty_ = true;
-            }
-          }
-        }
+        for (; d.next < d.order.size(); ++d.next) MarkDestroyed(*d.order[d.next]);
         pendingStarts_.erase(std::remove(pendingStarts_.begin(), pendingStarts_.end(), nullptr), pendingStarts_.end());
         d.next = 0;
         d.stage = DownStage::DestroyHooks;

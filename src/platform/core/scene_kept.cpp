@@ -31,11 +31,7 @@ std::vector<std::unique_ptr<GameObject>> Scene::TakeKeptRoots() {
           [&](const GameObject& o) {
             for (auto& c : o.components_) {
               StopRoutines(*c);
-              if (c->updateIndex_ >= 0) {
-                updates_[static_cast<size_t>(c->updateIndex_)] = nullptr;
-                c->updateIndex_ = -1;
-                updatesDirty_ = true;
-              }
+              DropUpdateSlot(*c);
               for (auto& p : pendingStarts_)
                 if (p == c.get()) p = nullptr;
               c->startQueued_ = false;

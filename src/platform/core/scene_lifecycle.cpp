@@ -82,17 +82,8 @@ void Scene::OnObjectDeactivated(GameObject& object) {
     GameObject* g = lease.objects()[i];
     std::vector<Component*>& comps = lease.TakeComponents(*g);
     for (size_t k = 0; k < comps.size(); ++k) {
-      Component* c = comps[k];
-      if (c->enabledState_) {
-        c->enabledState_ = false;
-        if (c->updateIndex_ >= 0) {
-          updates_[static_cast<size_t>(c->updateIndex_)] = nullptr;
-          c->updateIndex_ = -1;
-          updatesDirty_ = true;
-        }
-        c->OnDisable();
-      }
-      StopRoutines(*c);
+      SleepComponent(*comps[k]);
+      StopRoutines(*comps[k]);
     }
   }
 }
@@ -132,14 +123,17 @@ void Scene::WakeComponent(Component& c) {
   }
 }
 
+void Scene::DropUpdateSlot(Component& c) {
+  if (c.updateIndex_ < 0) return;
+  updates_[static_cast<size_t>(c.updateIndex_)] = nullptr;
+  c.updateIndex_ = -1;
+  updatesDirty_ = true;
+}
+
 void Scene::SleepComponent(Component& c) {
   if (!c.enabledState_) return;
   c.enabledState_ = false;
-  if (c.updateIndex_ >= 0) {
-    updates_[static_cast<size_t>(c.updateIndex_)] = nullptr;
-    c.updateIndex_ = -1;
-    updatesDirty_ = true;
-  }
+  DropUpdateSlot(c);
   c.OnDisable();
 }
 
