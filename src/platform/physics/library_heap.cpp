@@ -4,19 +4,15 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <mutex>
 #include <new>
+
+#include "platform/core/size_class_heap.h"
 
 namespace horde::physics_detail {
 
 namespace {
 
-// Classes of 16 bytes to 64 KiB, powers of two; a bigger block comes from the system heap.
-constexpr int kClasses = 13;
-constexpr size_t kSmallest = 16;
-constexpr size_t kLargest = kSmallest << (kClasses - 1);
 constexpr size_t kHeader = 16;  // before every block: keeps the library's 16-byte alignment
-constexpr size_t kSlab = size_t(1) << 20;
 // The shipped game's worlds hold about this much of the library's small blocks at their busiest
 // (a heavy stage with its ragdolls and pooled projectiles); reserved at the first install.
 constexpr size_t kFirstReserve = size_t(8) << 20;
@@ -34,53 +30,21 @@ struct Header {
 };
 static_assert(sizeof(Header) == kHeader);
 
-struct FreeBlock {
-  FreeBlock* next;
-};
-
-struct State {
-  std::mutex lock;
-  FreeBlock* free[kClasses] = {};
-  char* slab = nullptr;  // the unused rest of the current slab
-  size_t slabLeft = 0;
-  LibraryHeapStats stats;
-};
-
-State& TheState() {
-  static State* s = new State();  // never destroyed: the library may free blocks at exit
-  return *s;
-}
-
-int ClassOf(size_t n) {
-  size_t size = kSmallest;
-  int c = 0;
-  while (size < n) {
-    size <<= 1;
-    ++c;
-  }
-  return c;
-}
-
-bool Refill(State& s, size_t need) {
-  const size_t bytes = need > kSlab ? need : kSlab;
-  char* slab = static_cast<char*>(std::malloc(bytes));
-  if (!slab) return false;
-  ++s.stats.systemAllocations;
-  s.stats.reserved += bytes;
-  s.slab = slab;
-  s.slabLeft = bytes;
-  return true;
+// Classes of 16 bytes to 64 KiB, in slabs of 1 MiB; a bigger block comes from the system heap.
+// Never destroyed: the library may free blocks at exit.
+SizeClassHeap& TheHeap() {
+  static SizeClassHeap* heap = new SizeClassHeap(16, 13, size_t(1) << 20);
+  return *heap;
 }
 
 void* Allocate(size_t size, int alignment) {
-  State& s = TheState();
+  SizeClassHeap& heap = TheHeap();
   const size_t want = size + kHeader;
-  if (alignment > static_cast<int>(kHeader) || want > kLargest) {
-    std::lock_guard<std::mutex> guard(s.lock);
+  if (alignment > static_cast<int>(kHeader) || want > heap.largest()) {
     const size_t align = alignment > static_cast<int>(kHeader) ? static_cast<size_t>(alignment) : kHeader;
     void* system = std::malloc(size + kHeader + align);
     if (!system) return nullptr;
-    ++s.stats.systemAllocations;
+    heap.CountSystemAllocation();
     const uintptr_t at = (reinterpret_cast<uintptr_t>(system) + kHeader + align - 1) & ~(uintptr_t(align) - 1);
     auto* h = reinterpret_cast<Header*>(at - kHeader);
     h->magic = kMagic;
@@ -88,26 +52,13 @@ void* Allocate(size_t size, int alignment) {
     h->system = system;
     return reinterpret_cast<void*>(at);
   }
-  const int c = ClassOf(want);
-  const size_t block = kSmallest << c;
-  std::lock_guard<std::mutex> guard(s.lock);
-  char* at = nullptr;
-  if (FreeBlock* f = s.free[c]) {
-    s.free[c] = f->next;
-    at = reinterpret_cast<char*>(f);
-  } else {
-    if (s.slabLeft < block && !Refill(s, block)) return nullptr;
-    at = s.slab;
-    s.slab += block;
-    s.slabLeft -= block;
-  }
-  s.stats.inUse += block;
-  if (s.stats.inUse > s.stats.peakInUse) s.stats.peakInUse = s.stats.inUse;
-  auto* h = reinterpret_cast<Header*>(at);
+  const int c = heap.ClassOf(want);
+  auto* h = static_cast<Header*>(heap.Take(c));
+  if (!h) return nullptr;
   h->magic = kMagic;
   h->cls = static_cast<uint32_t>(c);
   h->system = nullptr;
-  return at + kHeader;
+  return reinterpret_cast<char*>(h) + kHeader;
 }
 
 void Free(void* p) {
@@ -119,28 +70,18 @@ void Free(void* p) {
     std::free(static_cast<void**>(p)[-1]);
     return;
   }
-  State& s = TheState();
   if (h->cls == kSystem) {
     std::free(h->system);
     return;
   }
-  std::lock_guard<std::mutex> guard(s.lock);
-  const int c = static_cast<int>(h->cls);
-  s.stats.inUse -= kSmallest << c;
-  auto* f = reinterpret_cast<FreeBlock*>(h);
-  f->next = s.free[c];
-  s.free[c] = f;
+  TheHeap().Give(h, static_cast<int>(h->cls));
 }
 
 }  // namespace
 
 void InstallLibraryHeap() {
   static const bool installed = [] {
-    State& s = TheState();
-    {
-      std::lock_guard<std::mutex> guard(s.lock);
-      Refill(s, kFirstReserve);
-    }
+    TheHeap().Reserve(kFirstReserve);
     btAlignedAllocSetCustomAligned(&Allocate, &Free);
     return true;
   }();
@@ -148,9 +89,8 @@ void InstallLibraryHeap() {
 }
 
 LibraryHeapStats LibraryHeap() {
-  State& s = TheState();
-  std::lock_guard<std::mutex> guard(s.lock);
-  return s.stats;
+  const SizeClassHeap::Stats s = TheHeap().stats();
+  return {s.systemAllocations, s.reserved, s.inUse, s.peakInUse};
 }
 
 }  // namespace horde::physics_detail
