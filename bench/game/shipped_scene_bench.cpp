@@ -44,18 +44,25 @@ std::string AssetsDir() {
 // One launch as the game makes it: a fresh asset database with the icons drawn by code, no baked
 // mesh kept in memory, the shipped scene loaded and its first frame run (the level chosen, set up
 // and its navigation mesh baked or read). False, with the benchmark stopped, when it does not load.
-bool LaunchToFirstFrame(benchmark::State& state) {
-  AssetDatabase::Get().Clear();
-  NavMeshCache::Clear();
-  BuildIconAtlas(AssetDatabase::Get());
-  Engine engine;
-  JsonSceneSource source(AssetsDir());
+// Opens the shipped data and loads its scene at once; false, with the benchmark stopped, when it
+// does not load.
+bool LoadShipped(benchmark::State& state, Engine& engine, JsonSceneSource& source) {
   DataErrors errors;
   std::string error;
   if (!source.Open(errors) || (engine.SetSceneSource(&source), !engine.LoadSceneNow(0, &error))) {
     state.SkipWithError(("the shipped scene does not load: " + error + JoinErrors(errors)).c_str());
     return false;
   }
+  return true;
+}
+
+bool LaunchToFirstFrame(benchmark::State& state) {
+  AssetDatabase::Get().Clear();
+  NavMeshCache::Clear();
+  BuildIconAtlas(AssetDatabase::Get());
+  Engine engine;
+  JsonSceneSource source(AssetsDir());
+  if (!LoadShipped(state, engine, source)) return false;
   engine.Tick();
   return true;
 }
@@ -276,12 +283,7 @@ void BM_ShippedLevelBake(benchmark::State& state) {
   BuildIconAtlas(AssetDatabase::Get());
   Engine engine;
   JsonSceneSource source(AssetsDir());
-  DataErrors errors;
-  std::string error;
-  if (!source.Open(errors) || (engine.SetSceneSource(&source), !engine.LoadSceneNow(0, &error))) {
-    state.SkipWithError("the shipped scene does not load");
-    return;
-  }
+  if (!LoadShipped(state, engine, source)) return;
   engine.Tick();
   LevelControl* lc = LevelControl::Instance;
   if (!lc || lc->LevelList.empty()) {

@@ -55,6 +55,21 @@ class UnrecordedOutput : public NullAudioOutput {
   bool records() const override { return false; }
 };
 
+// The bot is the player, not the game: what it allocates for its own notes (its results, its
+// summary line) is counted apart, in `own`.
+class CountedBot : public FrameSystem {
+ public:
+  explicit CountedBot(app::Autoplay& b) : bot(b) {}
+  void SampleInput() override {
+    const long long before = AllocationCount();
+    bot.SampleInput();
+    own += AllocationCount() - before;
+  }
+  void SceneLoaded(Scene& scene) override { bot.SceneLoaded(scene); }
+  app::Autoplay& bot;
+  long long own = 0;
+};
+
 class SteadyPlay : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -190,20 +205,7 @@ TEST_F(SteadyPlay, PlayingALevelWithTheUpgradeScreenAndFightsAllocatesNothingAft
   // The tests' log capture keeps every line (the game keeps none).
   Log::StopCapture();
   app::Autoplay bot(scripted_, 2);
-  // The bot is the player, not the game: what it allocates for its own notes (its results, its
-  // summary line) is left out of the count.
-  class Player : public FrameSystem {
-   public:
-    explicit Player(app::Autoplay& b) : bot(b) {}
-    void SampleInput() override {
-      const long long before = AllocationCount();
-      bot.SampleInput();
-      own += AllocationCount() - before;
-    }
-    void SceneLoaded(Scene& scene) override { bot.SceneLoaded(scene); }
-    app::Autoplay& bot;
-    long long own = 0;
-  } player(bot);
+  CountedBot player(bot);
   Add(player);
   Add(input_);
   Add(watch);
@@ -315,18 +317,7 @@ class SteadyPlayEveryLevel : public SteadyPlay {
     } watch;
     Log::StopCapture();  // the tests' log capture keeps every line (the game keeps none)
     app::Autoplay bot(scripted_, kLevels, skill);
-    class Player : public FrameSystem {
-     public:
-      explicit Player(app::Autoplay& b) : bot(b) {}
-      void SampleInput() override {
-        const long long before = AllocationCount();
-        bot.SampleInput();
-        own += AllocationCount() - before;
-      }
-      void SceneLoaded(Scene& scene) override { bot.SceneLoaded(scene); }
-      app::Autoplay& bot;
-      long long own = 0;
-    } player(bot);
+    CountedBot player(bot);
     Add(player);
     Add(input_);
     Add(watch);
