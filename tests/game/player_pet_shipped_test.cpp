@@ -57,15 +57,20 @@ TEST(ShippedPet, BitesAZombieOfTheStageThePlayerStandsIn) {
   GameObject* leg = player.Followers[0]->Find("Body/FrontLeftLeg");
   ASSERT_NE(leg, nullptr) << "the legs hang from the body, where the pet's clips look for them";
   const Quat rest = leg->transform().localRotation();
-  float swing = 0;  // the most the leg turned from its rest pose, in degrees
+  const Transform& body = leg->parent()->transform();
+  const float standing = body.localPosition().y;
+  float swing = 0;          // the most the leg turned from its rest pose, in degrees
+  float lowest = standing;  // the body's lowest height over the run
   ASSERT_TRUE(world.FramesUntil(
       [&] {
         swing = std::max(swing, glm::degrees(glm::angle(glm::inverse(rest) * leg->transform().localRotation())));
+        lowest = std::min(lowest, body.localPosition().y);
         return player.AllowedToFire;
       },
       60 * 20))
       << "the player reaches the stage";
   EXPECT_GT(swing, 5.0f) << "the legs stood still while the pet ran";
+  EXPECT_GT(lowest, standing - 0.1f) << "the run bobs the body from where it stands, not from the ground";
   EXPECT_FALSE(Log::CapturedContains("for its pose")) << "a clip names a part the pet does not have";
   EXPECT_TRUE(pet->IsAttacking);
   const auto* enemies = player.GetEnemies();
